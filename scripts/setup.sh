@@ -1,0 +1,42 @@
+# Shared set-up of run.sh, test.sh and .ci/run: installs what the build needs
+# and builds a CMake preset. Sourced, not run.
+
+# Debian and Ubuntu package names.
+BUKVOSDVIG_PACKAGES=(cmake g++ qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libbenchmark-dev
+                     xvfb xauth x11-utils)
+
+bukvosdvig_missing_packages() {
+  local package
+  for package in "${BUKVOSDVIG_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' || echo "$package"
+  done
+}
+
+bukvosdvig_install_packages() {
+  if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+    echo "This is not a Debian or Ubuntu system. Install these (or your system's equivalents) and run again:" >&2
+    echo "  ${BUKVOSDVIG_PACKAGES[*]}" >&2
+    echo "Where Qt 6 is installed already: cmake --preset default && cmake --build --preset default" >&2
+    exit 1
+  fi
+  local missing
+  missing=$(bukvosdvig_missing_packages | tr '\n' ' ')
+  [[ -z ${missing// /} ]] && return 0
+
+  local sudo=()
+  if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null || { echo "Missing packages: $missing; run as root or install sudo." >&2; exit 1; }
+    sudo=(sudo)
+  fi
+  echo "Installing: $missing"
+  "${sudo[@]}" apt-get update
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends $missing
+}
+
+# Configures and builds the given preset (default: "default").
+bukvosdvig_build() {
+  local preset=${1:-default}
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" --parallel "$(nproc)"
+}

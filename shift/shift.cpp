@@ -1,0 +1,82 @@
+#include "shift/shift.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace shift {
+namespace {
+
+constexpr std::uint32_t AlphabetSize = UpperLast - UpperFirst + 1;
+static_assert(AlphabetSize == 32 && LowerLast - LowerFirst + 1 == AlphabetSize);
+static_assert(LowerFirst == UpperLast + 1, "the two alphabets are one block of 64");
+
+constexpr bool IsBlank(char16_t c) { return c <= u' '; }
+
+// Branch-free so that the loop over a text vectorises: the two alphabets form
+// one block of 64 code units from UpperFirst, bit 5 of the offset is the case
+// and the low 5 bits are the index within the alphabet.
+constexpr char16_t ShiftOne(char16_t c, std::uint16_t delta) {
+  const auto offset = static_cast<std::uint16_t>(c - UpperFirst);
+  const auto moved = static_cast<char16_t>(
+      UpperFirst + ((offset & AlphabetSize) | ((offset + delta) & (AlphabetSize - 1))));
+  return offset < 2 * AlphabetSize ? moved : c;
+}
+
+// Builds the result in one pass: std::u16string(first, last) with forward
+// iterators sizes the string once and writes each code unit straight away,
+// without the zero fill that sizing it first would cost.
+class ShiftingIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char16_t;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = char16_t;
+
+  ShiftingIterator() = default;
+  ShiftingIterator(const char16_t* at, std::uint16_t delta) : at_(at), delta_(delta) {}
+  char16_t operator*() const { return ShiftOne(*at_, delta_); }
+  ShiftingIterator& operator++() {
+    ++at_;
+    return *this;
+  }
+  ShiftingIterator operator++(int) {
+    ShiftingIterator before = *this;
+    ++at_;
+    return before;
+  }
+  friend bool operator==(const ShiftingIterator& a, const ShiftingIterator& b) { return a.at_ == b.at_; }
+
+ private:
+  const char16_t* at_ = nullptr;
+  std::uint16_t delta_ = 0;
+};
+
+std::u16string_view Trimmed(std::u16string_view text) {
+  const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
+  const auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), IsBlank).base();
+  return {first, last};
+}
+
+static_assert(std::forward_iterator<ShiftingIterator>);
+
+}  // namespace
+
+std::optional<std::string> StepError(std::int32_t Step) {
+  constexpr std::int32_t Lowest = 1;
+  constexpr std::int32_t Bound = UpperLast - UpperFirst;
+  if (Bound < Step || Step < Lowest)
+    return "Значение шага должно быть от " + std::to_string(Lowest) + " до " + std::to_string(Bound) + "!";
+  return std::nullopt;
+}
+
+std::u16string ShiftLetters(std::u16string_view Text, bool Encode, std::int32_t Step) {
+  const std::u16string_view text = Trimmed(Text);
+  // Unsigned arithmetic keeps every int32 step, INT32_MIN included, defined.
+  const auto forward = static_cast<std::uint32_t>(Step) % AlphabetSize;
+  const auto delta = static_cast<std::uint16_t>(Encode ? forward : (AlphabetSize - forward) % AlphabetSize);
+
+  return std::u16string(ShiftingIterator{text.data(), delta}, ShiftingIterator{text.data() + text.size(), delta});
+}
+
+}  // namespace shift

@@ -1,0 +1,28 @@
+// Shifting the Russian letters of a text along their alphabet.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace shift {
+
+// The two 32-letter alphabets, upper and lower case, in Unicode order.
+// Ё (U+0401) and ё (U+0451) lie outside them and are not shifted.
+inline constexpr char16_t UpperFirst = u'А';  // U+0410
+inline constexpr char16_t UpperLast = u'Я';   // U+042F
+inline constexpr char16_t LowerFirst = u'а';  // U+0430
+inline constexpr char16_t LowerLast = u'я';   // U+044F
+
+// Nothing for a step in 1..31, otherwise the message to show the user (UTF-8).
+std::optional<std::string> StepError(std::int32_t Step);
+
+// Trims the code units 0..32 from both ends of Text and moves every letter of
+// the two alphabets Step places forward (Encode) or backward, wrapping around
+// within its own alphabet. Every other code unit passes unchanged, so the
+// result is exactly as long as the trimmed text. Total: any Step is taken
+// modulo 32, although only steps that StepError accepts are meant.
+std::u16string ShiftLetters(std::u16string_view Text, bool Encode, std::int32_t Step);
+
+}  // namespace shift

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+
+bukvosdvig_install_packages
+bukvosdvig_build default
+ctest --preset default --parallel "$(nproc)"
