@@ -6,7 +6,8 @@ source scripts/setup.sh
 
 bukvosdvig_install_packages
 bukvosdvig_build default
-if [[ -x build/ui/bukvosdvig ]]; then
-  exec build/ui/bukvosdvig "$@"
+if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+  echo "Built build/ui/bukvosdvig, but there is no display to show its window on." >&2
+  exit 1
 fi
-echo "Built the letter shift; the window is not part of this build yet."
+exec build/ui/bukvosdvig

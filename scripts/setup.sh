@@ -2,8 +2,10 @@
 # and builds a CMake preset. Sourced, not run.
 
 # Debian and Ubuntu package names.
-BUKVOSDVIG_PACKAGES=(cmake g++ qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libbenchmark-dev
-                     xvfb xauth x11-utils)
+# libqt6svg6 draws the SVG icon; xvfb, xauth, openbox, wmctrl and imagemagick run
+# the real program on a virtual display in the smoke test.
+BUKVOSDVIG_PACKAGES=(cmake g++ qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6 libgtest-dev libbenchmark-dev
+                     xvfb xauth openbox wmctrl imagemagick)
 
 bukvosdvig_missing_packages() {
   local package

@@ -1,0 +1,56 @@
+// The step box: an integer spin box whose text is the truth. Its value is
+// whatever its text reads as, and it rewrites the text only when stepped,
+// when set, or when the focus leaves it with a number out of range.
+#pragma once
+
+#include <QAbstractSpinBox>
+
+#include <cstdint>
+
+class TSpinEdit : public QAbstractSpinBox {
+  Q_OBJECT
+  Q_PROPERTY(int MinValue READ MinValue WRITE setMinValue)
+  Q_PROPERTY(int MaxValue READ MaxValue WRITE setMaxValue)
+  Q_PROPERTY(int Increment READ Increment WRITE setIncrement)
+  Q_PROPERTY(int Value READ Value WRITE setValue USER true)
+
+ public:
+  // How long a held spin button waits before it repeats, and how often it then repeats.
+  static constexpr int RepeatDelayMs = 400;
+  static constexpr int RepeatIntervalMs = 100;
+
+  explicit TSpinEdit(QWidget* parent = nullptr);
+
+  std::int32_t MinValue() const { return minValue_; }
+  void setMinValue(std::int32_t value) { minValue_ = value; }
+  std::int32_t MaxValue() const { return maxValue_; }
+  void setMaxValue(std::int32_t value) { maxValue_ = value; }
+  std::int32_t Increment() const { return increment_; }
+  void setIncrement(std::int32_t value) { increment_ = value; }
+
+  // The text read as a number, MinValue when it is not one. Not clamped.
+  std::int32_t Value() const;
+  void setValue(std::int32_t value);
+
+  void stepBy(int steps) override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ signals:
+  // A key was refused, with a beep.
+  void refused();
+
+ protected:
+  StepEnabled stepEnabled() const override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  std::int32_t Stepped(int steps) const;
+  void Refuse();
+
+  std::int32_t minValue_ = 0;
+  std::int32_t maxValue_ = 100;
+  std::int32_t increment_ = 1;
+};
