@@ -7,22 +7,28 @@
 BUKVOSDVIG_PACKAGES=(cmake g++ qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6 libgtest-dev libbenchmark-dev
                      xvfb xauth openbox wmctrl imagemagick)
 
+# The fuzz targets need clang and its libFuzzer runtime.
+BUKVOSDVIG_FUZZ_PACKAGES=(clang libclang-rt-dev)
+
 bukvosdvig_missing_packages() {
   local package
-  for package in "${BUKVOSDVIG_PACKAGES[@]}"; do
+  for package in "$@"; do
     dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' || echo "$package"
   done
 }
 
+# Installs the given packages that are missing (default: those the build and tests need).
 bukvosdvig_install_packages() {
+  local wanted=("$@")
+  [[ ${#wanted[@]} -gt 0 ]] || wanted=("${BUKVOSDVIG_PACKAGES[@]}")
   if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
     echo "This is not a Debian or Ubuntu system. Install these (or your system's equivalents) and run again:" >&2
-    echo "  ${BUKVOSDVIG_PACKAGES[*]}" >&2
+    echo "  ${wanted[*]}" >&2
     echo "Where Qt 6 is installed already: cmake --preset default && cmake --build --preset default" >&2
     exit 1
   fi
   local missing
-  missing=$(bukvosdvig_missing_packages | tr '\n' ' ')
+  missing=$(bukvosdvig_missing_packages "${wanted[@]}" | tr '\n' ' ')
   [[ -z ${missing// /} ]] && return 0
 
   local sudo=()
