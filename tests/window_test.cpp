@@ -3,6 +3,8 @@
 #include "ui/TSpinEdit.h"
 #include "ui/uMain.h"
 
+#include "form_helpers.h"
+
 #include <QAccessible>
 #include <QClipboard>
 #include <QLabel>
@@ -16,9 +18,6 @@
 #include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QTextDocument>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
 
@@ -30,40 +29,7 @@ const QString SampleEncoded = QStringLiteral(
     "вфлгь, б убл зж English letters! Гпу лбл!");
 const QString ErrorMessage = QStringLiteral("Значение шага должно быть от 1 до 31!");
 
-// The text area's text as the document holds it, block breaks as LF.
-QString AreaText(const QPlainTextEdit& area) {
-  return area.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
-}
-
-// What a modal box showed before it was closed.
-struct BoxSeen {
-  bool shown = false;
-  QString title;
-  QString text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  int buttons = 0;
-  bool okIsDefault = false;
-};
-
-// Waits for the next modal message box, notes what it shows and closes it with `close`.
-void CloseNextBox(BoxSeen& seen, std::function<void(QMessageBox&)> close) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen, close = std::move(close)] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    poll->stop();
-    poll->deleteLater();
-    seen.shown = true;
-    seen.title = box->windowTitle();
-    seen.text = box->text();
-    seen.icon = box->icon();
-    seen.buttons = static_cast<int>(box->buttons().size());
-    seen.okIsDefault = box->defaultButton() == box->button(QMessageBox::Ok);
-    close(*box);
-  });
-  poll->start();
-}
+using test::AreaText;
 
 QRect ArrowRect(TSpinEdit& box, QStyle::SubControl arrow) {
   QStyleOptionSpinBox option;
@@ -291,9 +257,18 @@ void WindowTest::errorBox() {
   SetArea(text);
   QSignalSpy changes(mmText_->document(), &QTextDocument::contentsChange);
 
-  BoxSeen seen;
+  QString title;
+  QString message;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  qsizetype buttons = 0;
+  bool okIsDefault = false;
   QRect boxGeometry;
-  CloseNextBox(seen, [&how, &boxGeometry](QMessageBox& box) {
+  const test::BoxCloser closer([&](QMessageBox& box) {
+    title = box.windowTitle();
+    message = box.text();
+    icon = box.icon();
+    buttons = box.buttons().size();
+    okIsDefault = box.defaultButton() == box.button(QMessageBox::Ok);
     boxGeometry = box.frameGeometry();
     if (how == u"Enter")
       QTest::keyClick(&box, Qt::Key_Enter);
@@ -304,12 +279,12 @@ void WindowTest::errorBox() {
   });
   form_.ShiftText(true, step);  // returns once the box is closed
 
-  QVERIFY(seen.shown);
-  QCOMPARE(seen.title, QStringLiteral("Error"));
-  QCOMPARE(seen.text, ErrorMessage);
-  QCOMPARE(seen.icon, QMessageBox::Critical);
-  QCOMPARE(seen.buttons, 1);
-  QVERIFY(seen.okIsDefault);
+  QCOMPARE(closer.closed(), 1);
+  QCOMPARE(title, QStringLiteral("Error"));
+  QCOMPARE(message, ErrorMessage);
+  QCOMPARE(icon, QMessageBox::Critical);
+  QCOMPARE(buttons, 1);
+  QVERIFY(okIsDefault);
   const QPoint screenCentre = form_.screen()->availableGeometry().center();
   QVERIFY2((boxGeometry.center() - screenCentre).manhattanLength() <= 2, "centred on the screen");
   QCOMPARE(QApplication::activeModalWidget(), nullptr);

@@ -1,0 +1,46 @@
+// What the window tests share: reading the text area as the document holds
+// it, and closing the modal boxes that the window opens.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
+
+namespace test {
+
+// The text area's text exactly as the document holds it, block breaks as LF.
+inline QString AreaText(const QPlainTextEdit& area) {
+  return area.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+// Calls `close` with each modal message box as soon as it shows, for as long
+// as it lives. The box must be closed by `close`.
+class BoxCloser {
+ public:
+  explicit BoxCloser(std::function<void(QMessageBox&)> close) : close_(std::move(close)) {
+    // Interval 0: checked on every pass of whatever event loop runs, the box's own included.
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || box == handling_) return;
+      handling_ = box;
+      ++closed_;
+      close_(*box);
+      handling_ = nullptr;
+    });
+    poll_.start(0);
+  }
+  int closed() const { return closed_; }
+
+ private:
+  std::function<void(QMessageBox&)> close_;
+  QTimer poll_;
+  QMessageBox* handling_ = nullptr;
+  int closed_ = 0;
+};
+
+}  // namespace test

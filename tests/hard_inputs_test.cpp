@@ -1,0 +1,177 @@
+// The window under inputs that users throw at it: whole books pasted, many
+// clicks, garbage in the step box, and any step at all through ShiftText.
+#include "shift/shift.h"
+#include "ui/TSpinEdit.h"
+#include "ui/uMain.h"
+
+#include "form_helpers.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <climits>
+
+namespace {
+
+using test::AreaText;
+
+// About 80-character lines of mixed text: both cases, Ё, Latin, digits, an
+// emoji, a no-break space and a line separator.
+QString MixedText(qsizetype length) {
+  const QString line = QStringLiteral(
+      "Съешь же ещё этих мягких ЁЛОК, да выпей чаю\u00A0— 42 English words \U0001F600 "
+      "Щука\u2028ЮНЕСКО!\n");
+  QString text;
+  text.reserve(length + line.size());
+  while (text.size() < length) text += line;
+  text.truncate(length);
+  return text;
+}
+
+QString Shifted(const QString& text, bool encode, std::int32_t step) {
+  const QStringView view(text);
+  const std::u16string result =
+      shift::ShiftLetters(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())), encode, step);
+  return QString::fromUtf16(result.data(), static_cast<qsizetype>(result.size()));
+}
+
+}  // namespace
+
+class HardInputsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TForm1 form_;
+  TSpinEdit* seN_ = nullptr;
+  QPlainTextEdit* mmText_ = nullptr;
+  QPushButton* btEncode_ = nullptr;
+  QPushButton* btDecode_ = nullptr;
+
+ private slots:
+  void initTestCase();
+  void init();
+
+  void hundredMegabytesPastedShiftAndBack();
+  void manyClicksKeepOnlyTheLastUndoStep();
+  void garbagePastedIntoTheStepBox_data();
+  void garbagePastedIntoTheStepBox();
+  void everyStepShiftsOrIsRefused();
+};
+
+void HardInputsTest::initTestCase() {
+  seN_ = form_.findChild<TSpinEdit*>(QStringLiteral("seN"));
+  mmText_ = form_.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
+  btEncode_ = form_.findChild<QPushButton*>(QStringLiteral("btEncode"));
+  btDecode_ = form_.findChild<QPushButton*>(QStringLiteral("btDecode"));
+  QVERIFY(seN_ && mmText_ && btEncode_ && btDecode_);
+  form_.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form_));
+}
+
+void HardInputsTest::init() {
+  form_.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form_));
+  seN_->setValue(1);
+}
+
+void HardInputsTest::hundredMegabytesPastedShiftAndBack() {
+  // 100 MB of UTF-16, with blanks at both ends to trim.
+  const QString body = MixedText(50'000'000 - 8);
+  const QString text = QStringLiteral("\n\n  ") + body + QStringLiteral("  \n\n");
+  QGuiApplication::clipboard()->setText(text);
+  mmText_->clear();
+  mmText_->setFocus();
+  QTest::keyClick(mmText_, Qt::Key_V, Qt::ControlModifier);
+  QGuiApplication::clipboard()->clear();
+  QCOMPARE(mmText_->document()->characterCount(), text.size() + 1);
+
+  QTest::mouseClick(btEncode_, Qt::LeftButton);
+  QVERIFY(AreaText(*mmText_) == Shifted(body, true, 1));  // not QCOMPARE: it would print 100 MB
+  QTest::mouseClick(btDecode_, Qt::LeftButton);
+  QVERIFY(AreaText(*mmText_) == body);
+  mmText_->clear();
+}
+
+void HardInputsTest::manyClicksKeepOnlyTheLastUndoStep() {
+  const QString text = MixedText(500'000);  // 1 MB
+  mmText_->setPlainText(text);
+  for (int click = 0; click < 200; ++click) QTest::mouseClick(btEncode_, Qt::LeftButton);
+  // 200 steps of 1 are 8 full turns of the alphabet, less 8 steps.
+  QVERIFY(AreaText(*mmText_) == Shifted(text, true, 200 % 32));
+
+  mmText_->setFocus();
+  QTest::keyClick(mmText_, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(AreaText(*mmText_) == Shifted(text, true, 199 % 32));
+  QVERIFY(!mmText_->document()->isUndoAvailable());
+}
+
+void HardInputsTest::garbagePastedIntoTheStepBox_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("value");
+
+  QRandomGenerator random(20261222);
+  QString binary;
+  for (int i = 0; i < 64; ++i) binary += QChar(static_cast<char16_t>(random.bounded(0x10000)));
+  QString manyRandom;
+  for (int i = 0; i < 10'000; ++i) manyRandom += QChar(static_cast<char16_t>(random.bounded(0x10000)));
+
+  QTest::newRow("binary garbage") << binary << 1;
+  QTest::newRow("10,000 random characters") << manyRandom << 1;
+  QTest::newRow("10,000 digits") << QString(10'000, u'7') << 1;
+  QTest::newRow("10,000 zeros then 5") << QString(10'000, u'0') + u'5' << 5;
+  QTest::newRow("lone surrogates") << QStringLiteral("1") + QChar(0xD800) + QChar(0xDFFF) << 1;
+  QTest::newRow("NUL") << QString(QChar(u'\0')) << 1;
+  QTest::newRow("number then NUL") << QStringLiteral("5") + QChar(u'\0') << 1;
+  QTest::newRow("line break") << QStringLiteral("5\n") << 1;
+}
+
+void HardInputsTest::garbagePastedIntoTheStepBox() {
+  QFETCH(QString, text);
+  QFETCH(int, value);
+  QGuiApplication::clipboard()->setText(text);
+  seN_->setFocus();
+  seN_->selectAll();
+  QSignalSpy refused(seN_, &TSpinEdit::refused);
+  QTest::keyClick(seN_, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(refused.count(), 0);
+
+  const QString pasted = seN_->text();  // a line edit keeps one line: it may have cut at the break
+  QCOMPARE(seN_->Value(), value);
+  QTest::keyClick(seN_, Qt::Key_Tab);  // leaving keeps a step in range, or a text that is not a number
+  QCOMPARE(seN_->text(), pasted);
+
+  QTest::mouseClick(btEncode_, Qt::LeftButton);
+  seN_->setFocus();
+  QTest::keyClick(seN_, Qt::Key_Up);
+  QCOMPARE(seN_->text(), QString::number(value + 1));
+}
+
+void HardInputsTest::everyStepShiftsOrIsRefused() {
+  const QString text = QStringLiteral("  Ёжик в тумане, ЯЗЫК и язык!  \n");
+  const test::BoxCloser closer([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+
+  QList<std::int32_t> steps = {INT_MIN, INT_MIN + 1, INT_MAX - 1, INT_MAX};
+  for (std::int32_t step = -1000; step <= 1000; ++step) steps << step;
+  int refused = 0;
+  for (const std::int32_t step : steps) {
+    mmText_->setPlainText(text);
+    const int closedBefore = closer.closed();
+    form_.ShiftText(step % 2 == 0, step);
+    if (step >= 1 && step <= 31) {
+      QVERIFY2(AreaText(*mmText_) == Shifted(text, step % 2 == 0, step), qPrintable(QString::number(step)));
+      QCOMPARE(closer.closed(), closedBefore);
+    } else {
+      ++refused;
+      QVERIFY2(AreaText(*mmText_) == text, qPrintable(QString::number(step)));
+      QCOMPARE(closer.closed(), closedBefore + 1);
+    }
+  }
+  QCOMPARE(refused, steps.size() - 31);
+}
+
+QTEST_MAIN(HardInputsTest)
+#include "hard_inputs_test.moc"
