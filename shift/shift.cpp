@@ -22,6 +22,13 @@ constexpr char16_t ShiftOne(char16_t c, std::uint16_t delta) {
   return offset < 2 * AlphabetSize ? moved : c;
 }
 
+// The whole shift as one value added to a letter's index, taken modulo 32.
+// Unsigned arithmetic keeps every int32 step, INT32_MIN included, defined.
+constexpr std::uint16_t Delta(bool encode, std::int32_t step) {
+  const auto forward = static_cast<std::uint32_t>(step) % AlphabetSize;
+  return static_cast<std::uint16_t>(encode ? forward : (AlphabetSize - forward) % AlphabetSize);
+}
+
 // Builds the result in one pass: std::u16string(first, last) with forward
 // iterators sizes the string once and writes each code unit straight away,
 // without the zero fill that sizing it first would cost.
@@ -52,12 +59,6 @@ class ShiftingIterator {
   std::uint16_t delta_ = 0;
 };
 
-std::u16string_view Trimmed(std::u16string_view text) {
-  const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
-  const auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), IsBlank).base();
-  return {first, last};
-}
-
 static_assert(std::forward_iterator<ShiftingIterator>);
 
 }  // namespace
@@ -70,13 +71,21 @@ std::optional<std::string> StepError(std::int32_t Step) {
   return std::nullopt;
 }
 
+std::u16string_view Trimmed(std::u16string_view Text) {
+  const auto first = std::find_if_not(Text.begin(), Text.end(), IsBlank);
+  const auto last = std::find_if_not(Text.rbegin(), std::make_reverse_iterator(first), IsBlank).base();
+  return {first, last};
+}
+
 std::u16string ShiftLetters(std::u16string_view Text, bool Encode, std::int32_t Step) {
   const std::u16string_view text = Trimmed(Text);
-  // Unsigned arithmetic keeps every int32 step, INT32_MIN included, defined.
-  const auto forward = static_cast<std::uint32_t>(Step) % AlphabetSize;
-  const auto delta = static_cast<std::uint16_t>(Encode ? forward : (AlphabetSize - forward) % AlphabetSize);
-
+  const std::uint16_t delta = Delta(Encode, Step);
   return std::u16string(ShiftingIterator{text.data(), delta}, ShiftingIterator{text.data() + text.size(), delta});
+}
+
+void ShiftLettersTo(std::u16string_view Text, bool Encode, std::int32_t Step, char16_t* Out) {
+  const std::uint16_t delta = Delta(Encode, Step);
+  std::transform(Text.begin(), Text.end(), Out, [delta](char16_t c) { return ShiftOne(c, delta); });
 }
 
 }  // namespace shift

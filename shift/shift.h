@@ -25,4 +25,12 @@ std::optional<std::string> StepError(std::int32_t Step);
 // modulo 32, although only steps that StepError accepts are meant.
 std::u16string ShiftLetters(std::u16string_view Text, bool Encode, std::int32_t Step);
 
+// The part of Text that ShiftLetters keeps: without its leading and trailing
+// code units 0..32.
+std::u16string_view Trimmed(std::u16string_view Text);
+
+// ShiftLetters for a caller that owns the result's storage: shifts Text as it
+// is, without trimming it, into Out, which has room for Text.size() code units.
+void ShiftLettersTo(std::u16string_view Text, bool Encode, std::int32_t Step, char16_t* Out);
+
 }  // namespace shift

@@ -70,6 +70,13 @@ TEST_P(RandomTexts, RoundTripAndOnlyLettersChange) {
         }
       }
       ASSERT_EQ(shift::ShiftLetters(encoded, false, step), trimmed) << "step " << step;
+
+      // The same shift into storage of the caller's, after the same trim.
+      const std::u16string_view kept = shift::Trimmed(text);
+      ASSERT_EQ(kept, trimmed);
+      std::u16string into(kept.size(), u'\0');
+      shift::ShiftLettersTo(kept, true, step, into.data());
+      ASSERT_EQ(into, encoded) << "step " << step;
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include "shift/shift.h"
 
+#include <QAbstractUndoItem>
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -9,7 +10,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <string>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -31,21 +32,35 @@ QString DocumentText(const QTextDocument& document) {
   return text;
 }
 
-// Replaces the whole text in one step that Ctrl+Z undoes. The history before
-// it is dropped (turning undo off and on lets the document also free the text
-// it kept for it), so however many clicks there are, it holds only the last.
-void ReplaceText(QPlainTextEdit& edit, const QString& text) {
-  QTextDocument& document = *edit.document();
-  document.setUndoRedoEnabled(false);
-  document.setUndoRedoEnabled(true);
+// The undo step of a click: the whole text before it. Undo and redo swap it
+// with the document's text, so that it holds one copy of the text either way.
+class WholeTextUndo : public QAbstractUndoItem {
+ public:
+  WholeTextUndo(QTextDocument& document, QString other) : document_(document), other_(std::move(other)) {}
+  void undo() override { Swap(); }
+  void redo() override { Swap(); }
 
-  QTextCursor cursor(&document);
-  cursor.beginEditBlock();
-  cursor.select(QTextCursor::Document);
-  cursor.insertText(text);
-  cursor.endEditBlock();
-  // The caret would follow the new text to its end and scroll there, laying out the whole document.
-  edit.setTextCursor(QTextCursor(&document));
+ private:
+  void Swap() {
+    QString current = DocumentText(document_);
+    // The document records nothing while it undoes or redoes, so this adds no step of its own.
+    QTextCursor cursor(&document_);
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(other_);
+    other_ = std::move(current);
+  }
+
+  QTextDocument& document_;
+  QString other_;
+};
+
+// Replaces the whole text in one step that Ctrl+Z undoes. setPlainText() is
+// Qt's cheapest replacement and starts the document afresh, dropping its
+// history and every text it kept for it; the step put back holds the text
+// before, so however many clicks there are, only the last one is kept.
+void ReplaceText(QPlainTextEdit& edit, QString before, const QString& after) {
+  edit.setPlainText(after);
+  edit.document()->appendUndoItem(new WholeTextUndo(*edit.document(), std::move(before)));
 }
 
 void ShowError(const QString& message) {
@@ -108,12 +123,10 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
 
   const BusyCursor busy(mmText->document()->characterCount() >= BusyTextLength);
   QString text = DocumentText(*mmText->document());
-  std::u16string result = shift::ShiftLetters(View(text), Encode, Step);
-  if (View(text) == std::u16string_view(result)) return;
-
-  // Hold at most two copies of the text besides the document's own.
-  text = QString();
-  const QString replacement = QString::fromUtf16(result.data(), static_cast<qsizetype>(result.size()));
-  result = std::u16string();
-  ReplaceText(*mmText, replacement);
+  // ShiftLetters, written straight into the string that the text area takes.
+  const std::u16string_view kept = shift::Trimmed(View(text));
+  QString result(static_cast<qsizetype>(kept.size()), Qt::Uninitialized);
+  shift::ShiftLettersTo(kept, Encode, Step, reinterpret_cast<char16_t*>(result.data()));
+  if (result == text) return;
+  ReplaceText(*mmText, std::move(text), result);
 }
