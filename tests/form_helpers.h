@@ -2,9 +2,12 @@
 // it, and closing the modal boxes that the window opens.
 #pragma once
 
+#include "ui/TSpinEdit.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -12,6 +15,21 @@
 #include <utility>
 
 namespace test {
+
+// The window's controls, found by the names the form gives them.
+struct Controls {
+  explicit Controls(QWidget& form)
+      : seN(form.findChild<TSpinEdit*>(QStringLiteral("seN"))),
+        mmText(form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"))),
+        btEncode(form.findChild<QPushButton*>(QStringLiteral("btEncode"))),
+        btDecode(form.findChild<QPushButton*>(QStringLiteral("btDecode"))) {}
+  bool found() const { return seN && mmText && btEncode && btDecode; }
+
+  TSpinEdit* seN;
+  QPlainTextEdit* mmText;
+  QPushButton* btEncode;
+  QPushButton* btDecode;
+};
 
 // The text area's text exactly as the document holds it, block breaks as LF.
 inline QString AreaText(const QPlainTextEdit& area) {

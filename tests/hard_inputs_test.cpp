@@ -46,10 +46,7 @@ class HardInputsTest : public QObject {
 
  private:
   TForm1 form_;
-  TSpinEdit* seN_ = nullptr;
-  QPlainTextEdit* mmText_ = nullptr;
-  QPushButton* btEncode_ = nullptr;
-  QPushButton* btDecode_ = nullptr;
+  const test::Controls ui_{form_};
 
  private slots:
   void initTestCase();
@@ -63,11 +60,7 @@ class HardInputsTest : public QObject {
 };
 
 void HardInputsTest::initTestCase() {
-  seN_ = form_.findChild<TSpinEdit*>(QStringLiteral("seN"));
-  mmText_ = form_.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
-  btEncode_ = form_.findChild<QPushButton*>(QStringLiteral("btEncode"));
-  btDecode_ = form_.findChild<QPushButton*>(QStringLiteral("btDecode"));
-  QVERIFY(seN_ && mmText_ && btEncode_ && btDecode_);
+  QVERIFY(ui_.found());
   form_.show();
   QVERIFY(QTest::qWaitForWindowActive(&form_));
 }
@@ -75,7 +68,7 @@ void HardInputsTest::initTestCase() {
 void HardInputsTest::init() {
   form_.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&form_));
-  seN_->setValue(1);
+  ui_.seN->setValue(1);
 }
 
 void HardInputsTest::hundredMegabytesPastedShiftAndBack() {
@@ -83,30 +76,30 @@ void HardInputsTest::hundredMegabytesPastedShiftAndBack() {
   const QString body = MixedText(50'000'000 - 8);
   const QString text = QStringLiteral("\n\n  ") + body + QStringLiteral("  \n\n");
   QGuiApplication::clipboard()->setText(text);
-  mmText_->clear();
-  mmText_->setFocus();
-  QTest::keyClick(mmText_, Qt::Key_V, Qt::ControlModifier);
+  ui_.mmText->clear();
+  ui_.mmText->setFocus();
+  QTest::keyClick(ui_.mmText, Qt::Key_V, Qt::ControlModifier);
   QGuiApplication::clipboard()->clear();
-  QCOMPARE(mmText_->document()->characterCount(), text.size() + 1);
+  QCOMPARE(ui_.mmText->document()->characterCount(), text.size() + 1);
 
-  QTest::mouseClick(btEncode_, Qt::LeftButton);
-  QVERIFY(AreaText(*mmText_) == Shifted(body, true, 1));  // not QCOMPARE: it would print 100 MB
-  QTest::mouseClick(btDecode_, Qt::LeftButton);
-  QVERIFY(AreaText(*mmText_) == body);
-  mmText_->clear();
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  QVERIFY(AreaText(*ui_.mmText) == Shifted(body, true, 1));  // not QCOMPARE: it would print 100 MB
+  QTest::mouseClick(ui_.btDecode, Qt::LeftButton);
+  QVERIFY(AreaText(*ui_.mmText) == body);
+  ui_.mmText->clear();
 }
 
 void HardInputsTest::manyClicksKeepOnlyTheLastUndoStep() {
   const QString text = MixedText(500'000);  // 1 MB
-  mmText_->setPlainText(text);
-  for (int click = 0; click < 200; ++click) QTest::mouseClick(btEncode_, Qt::LeftButton);
+  ui_.mmText->setPlainText(text);
+  for (int click = 0; click < 200; ++click) QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
   // 200 steps of 1 are 8 full turns of the alphabet, less 8 steps.
-  QVERIFY(AreaText(*mmText_) == Shifted(text, true, 200 % 32));
+  QVERIFY(AreaText(*ui_.mmText) == Shifted(text, true, 200 % 32));
 
-  mmText_->setFocus();
-  QTest::keyClick(mmText_, Qt::Key_Z, Qt::ControlModifier);
-  QVERIFY(AreaText(*mmText_) == Shifted(text, true, 199 % 32));
-  QVERIFY(!mmText_->document()->isUndoAvailable());
+  ui_.mmText->setFocus();
+  QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(AreaText(*ui_.mmText) == Shifted(text, true, 199 % 32));
+  QVERIFY(!ui_.mmText->document()->isUndoAvailable());
 }
 
 void HardInputsTest::garbagePastedIntoTheStepBox_data() {
@@ -133,21 +126,21 @@ void HardInputsTest::garbagePastedIntoTheStepBox() {
   QFETCH(QString, text);
   QFETCH(int, value);
   QGuiApplication::clipboard()->setText(text);
-  seN_->setFocus();
-  seN_->selectAll();
-  QSignalSpy refused(seN_, &TSpinEdit::refused);
-  QTest::keyClick(seN_, Qt::Key_V, Qt::ControlModifier);
+  ui_.seN->setFocus();
+  ui_.seN->selectAll();
+  QSignalSpy refused(ui_.seN, &TSpinEdit::refused);
+  QTest::keyClick(ui_.seN, Qt::Key_V, Qt::ControlModifier);
   QCOMPARE(refused.count(), 0);
 
-  const QString pasted = seN_->text();  // a line edit keeps one line: it may have cut at the break
-  QCOMPARE(seN_->Value(), value);
-  QTest::keyClick(seN_, Qt::Key_Tab);  // leaving keeps a step in range, or a text that is not a number
-  QCOMPARE(seN_->text(), pasted);
+  const QString pasted = ui_.seN->text();  // a line edit keeps one line: it may have cut at the break
+  QCOMPARE(ui_.seN->Value(), value);
+  QTest::keyClick(ui_.seN, Qt::Key_Tab);  // leaving keeps a step in range, or a text that is not a number
+  QCOMPARE(ui_.seN->text(), pasted);
 
-  QTest::mouseClick(btEncode_, Qt::LeftButton);
-  seN_->setFocus();
-  QTest::keyClick(seN_, Qt::Key_Up);
-  QCOMPARE(seN_->text(), QString::number(value + 1));
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  ui_.seN->setFocus();
+  QTest::keyClick(ui_.seN, Qt::Key_Up);
+  QCOMPARE(ui_.seN->text(), QString::number(value + 1));
 }
 
 void HardInputsTest::everyStepShiftsOrIsRefused() {
@@ -158,15 +151,15 @@ void HardInputsTest::everyStepShiftsOrIsRefused() {
   for (std::int32_t step = -1000; step <= 1000; ++step) steps << step;
   int refused = 0;
   for (const std::int32_t step : steps) {
-    mmText_->setPlainText(text);
+    ui_.mmText->setPlainText(text);
     const int closedBefore = closer.closed();
     form_.ShiftText(step % 2 == 0, step);
     if (step >= 1 && step <= 31) {
-      QVERIFY2(AreaText(*mmText_) == Shifted(text, step % 2 == 0, step), qPrintable(QString::number(step)));
+      QVERIFY2(AreaText(*ui_.mmText) == Shifted(text, step % 2 == 0, step), qPrintable(QString::number(step)));
       QCOMPARE(closer.closed(), closedBefore);
     } else {
       ++refused;
-      QVERIFY2(AreaText(*mmText_) == text, qPrintable(QString::number(step)));
+      QVERIFY2(AreaText(*ui_.mmText) == text, qPrintable(QString::number(step)));
       QCOMPARE(closer.closed(), closedBefore + 1);
     }
   }

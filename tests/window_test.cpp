@@ -50,13 +50,10 @@ class WindowTest : public QObject {
 
  private:
   TForm1 form_;
-  TSpinEdit* seN_ = nullptr;
   QLineEdit* seNEdit_ = nullptr;
-  QPlainTextEdit* mmText_ = nullptr;
-  QPushButton* btEncode_ = nullptr;
-  QPushButton* btDecode_ = nullptr;
+  const test::Controls ui_{form_};
 
-  void SetArea(const QString& text) { mmText_->setPlainText(text); }
+  void SetArea(const QString& text) { ui_.mmText->setPlainText(text); }
   void SetStepText(const QString& text) { seNEdit_->setText(text); }
 
  private slots:
@@ -87,12 +84,8 @@ class WindowTest : public QObject {
 };
 
 void WindowTest::initTestCase() {
-  seN_ = form_.findChild<TSpinEdit*>(QStringLiteral("seN"));
-  mmText_ = form_.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
-  btEncode_ = form_.findChild<QPushButton*>(QStringLiteral("btEncode"));
-  btDecode_ = form_.findChild<QPushButton*>(QStringLiteral("btDecode"));
-  QVERIFY(seN_ && mmText_ && btEncode_ && btDecode_);
-  seNEdit_ = seN_->findChild<QLineEdit*>();
+  QVERIFY(ui_.found());
+  seNEdit_ = ui_.seN->findChild<QLineEdit*>();
   QVERIFY(seNEdit_);
   // Before showing: the start state is checked on the first show.
   form_.show();
@@ -104,39 +97,39 @@ void WindowTest::init() {
   if (QTest::currentTestFunction() == QByteArrayLiteral("startState")) return;
   SetArea(Sample);
   SetStepText(QStringLiteral("1"));
-  btEncode_->setProperty("Tag", 1);
-  btDecode_->setProperty("Tag", QVariant());
+  ui_.btEncode->setProperty("Tag", 1);
+  ui_.btDecode->setProperty("Tag", QVariant());
   // A closed modal box may leave no window active.
   form_.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&form_));
-  seN_->setFocus();
-  QTRY_VERIFY(seN_->hasFocus());
+  ui_.seN->setFocus();
+  QTRY_VERIFY(ui_.seN->hasFocus());
 }
 
 void WindowTest::startState() {
   QCOMPARE(form_.windowTitle(), QStringLiteral("Буквосдвиг"));
-  QCOMPARE(seN_->text(), QStringLiteral("1"));
-  QCOMPARE(seN_->Value(), 1);
-  QVERIFY(seN_->hasFocus());
+  QCOMPARE(ui_.seN->text(), QStringLiteral("1"));
+  QCOMPARE(ui_.seN->Value(), 1);
+  QVERIFY(ui_.seN->hasFocus());
   QCOMPARE(seNEdit_->selectedText(), QStringLiteral("1"));
-  QCOMPARE(AreaText(*mmText_), Sample);
-  QCOMPARE(mmText_->document()->blockCount(), 3);  // the caret can reach an empty third line
+  QCOMPARE(AreaText(*ui_.mmText), Sample);
+  QCOMPARE(ui_.mmText->document()->blockCount(), 3);  // the caret can reach an empty third line
 
   const QRect screen = form_.screen()->availableGeometry();
   // Up to the frame, which the window cannot know before it is shown.
   QVERIFY2((form_.frameGeometry().center() - screen.center()).manhattanLength() <= 4, "centred on the screen");
   QCOMPARE(form_.geometry().height(), 183);
-  QCOMPARE(mmText_->height(), 183 - 41);
+  QCOMPARE(ui_.mmText->height(), 183 - 41);
 
-  QCOMPARE(btEncode_->text(), QStringLiteral("Кодировать"));
-  QCOMPARE(btDecode_->text(), QStringLiteral("Раскодировать"));
+  QCOMPARE(ui_.btEncode->text(), QStringLiteral("Кодировать"));
+  QCOMPARE(ui_.btDecode->text(), QStringLiteral("Раскодировать"));
   QCOMPARE(form_.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Сдвигать на"));
   QCOMPARE(form_.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("символов"));
-  QVERIFY(!btEncode_->isDefault() && !btEncode_->autoDefault());
-  QVERIFY(!btDecode_->isDefault() && !btDecode_->autoDefault());
-  QCOMPARE(mmText_->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  QCOMPARE(mmText_->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  QCOMPARE(mmText_->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QVERIFY(!ui_.btEncode->isDefault() && !ui_.btEncode->autoDefault());
+  QVERIFY(!ui_.btDecode->isDefault() && !ui_.btDecode->autoDefault());
+  QCOMPARE(ui_.mmText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QCOMPARE(ui_.mmText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QCOMPARE(ui_.mmText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
   // No caption is clipped: each control is at least as wide as it wants to be.
   for (const char* name : {"Label1", "seN", "Label2", "btEncode", "btDecode"}) {
@@ -145,12 +138,12 @@ void WindowTest::startState() {
   }
 
   // Typing a digit replaces the selected 1.
-  QTest::keyClick(seN_, Qt::Key_5);
-  QCOMPARE(seN_->text(), QStringLiteral("5"));
+  QTest::keyClick(ui_.seN, Qt::Key_5);
+  QCOMPARE(ui_.seN->text(), QStringLiteral("5"));
 }
 
 void WindowTest::keyboardOrder() {
-  const QList<QWidget*> order = {btEncode_, btDecode_, mmText_, seN_};
+  const QList<QWidget*> order = {ui_.btEncode, ui_.btDecode, ui_.mmText, ui_.seN};
   for (QWidget* next : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
@@ -160,16 +153,16 @@ void WindowTest::keyboardOrder() {
     QCOMPARE(QApplication::focusWidget(), *it);
   }
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-  QCOMPARE(QApplication::focusWidget(), seN_);
+  QCOMPARE(QApplication::focusWidget(), ui_.seN);
   // Tab into the box selects its text, so typing replaces it.
-  QTest::keyClick(seN_, Qt::Key_Backtab);
+  QTest::keyClick(ui_.seN, Qt::Key_Backtab);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   QCOMPARE(seNEdit_->selectedText(), QStringLiteral("1"));
 }
 
 void WindowTest::accessibleNames() {
   auto* label1 = form_.findChild<QLabel*>(QStringLiteral("Label1"));
-  QCOMPARE(label1->buddy(), seN_);
+  QCOMPARE(label1->buddy(), ui_.seN);
   for (QWidget* control : form_.findChildren<QWidget*>()) {
     // Qt's own parts of the controls: the step box's line edit, the text area's scroll bars.
     if (control->objectName().startsWith(QStringLiteral("qt_")) || qobject_cast<QScrollBar*>(control)) continue;
@@ -177,25 +170,25 @@ void WindowTest::accessibleNames() {
     if (!accessible) continue;
     QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
   }
-  QCOMPARE(QAccessible::queryAccessibleInterface(seN_)->text(QAccessible::Name), QStringLiteral("Сдвигать на"));
+  QCOMPARE(QAccessible::queryAccessibleInterface(ui_.seN)->text(QAccessible::Name), QStringLiteral("Сдвигать на"));
 }
 
 void WindowTest::encodeAndDecodeSample() {
-  QTest::mouseClick(btEncode_, Qt::LeftButton);
-  QCOMPARE(AreaText(*mmText_), SampleEncoded);
-  QCOMPARE(QApplication::focusWidget(), btEncode_);  // the button took the focus
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_.mmText), SampleEncoded);
+  QCOMPARE(QApplication::focusWidget(), ui_.btEncode);  // the button took the focus
 
-  QTest::mouseClick(btDecode_, Qt::LeftButton);
-  QCOMPARE(AreaText(*mmText_), Sample.chopped(1));
+  QTest::mouseClick(ui_.btDecode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_.mmText), Sample.chopped(1));
 }
 
 void WindowTest::buttonsByKeyboard() {
-  btEncode_->setFocus();
-  QTest::keyClick(btEncode_, Qt::Key_Space);
-  QCOMPARE(AreaText(*mmText_), SampleEncoded);
-  btDecode_->setFocus();
-  QTest::keyClick(btDecode_, Qt::Key_Space);
-  QCOMPARE(AreaText(*mmText_), Sample.chopped(1));
+  ui_.btEncode->setFocus();
+  QTest::keyClick(ui_.btEncode, Qt::Key_Space);
+  QCOMPARE(AreaText(*ui_.mmText), SampleEncoded);
+  ui_.btDecode->setFocus();
+  QTest::keyClick(ui_.btDecode, Qt::Key_Space);
+  QCOMPARE(AreaText(*ui_.mmText), Sample.chopped(1));
 }
 
 void WindowTest::trimming_data() {
@@ -211,34 +204,34 @@ void WindowTest::trimming() {
   QFETCH(QString, text);
   QFETCH(QString, encoded);
   SetArea(text);
-  QTest::mouseClick(btEncode_, Qt::LeftButton);
-  QCOMPARE(AreaText(*mmText_), encoded);
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_.mmText), encoded);
 }
 
 void WindowTest::nonLettersPassUnchanged() {
   const QString text = QStringLiteral("Ёж\u00A0ёж\u2028\u0401\u0451 \U0001F600 \u2029end\tЯ");
   SetArea(text);
-  QTest::mouseClick(btEncode_, Qt::LeftButton);
-  QCOMPARE(AreaText(*mmText_), QStringLiteral("Ёз\u00A0ёз\u2028\u0401\u0451 \U0001F600 \nend\tА"));
-  QTest::mouseClick(btDecode_, Qt::LeftButton);
-  QCOMPARE(AreaText(*mmText_), QStringLiteral("Ёж\u00A0ёж\u2028\u0401\u0451 \U0001F600 \nend\tЯ"));
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Ёз\u00A0ёз\u2028\u0401\u0451 \U0001F600 \nend\tА"));
+  QTest::mouseClick(ui_.btDecode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Ёж\u00A0ёж\u2028\u0401\u0451 \U0001F600 \nend\tЯ"));
 }
 
 void WindowTest::unchangedTextIsLeftUntouched() {
   for (const QString& text : {QString(), QStringLiteral("Hello, world! Ё ё 123")}) {
     SetArea(text);
     if (!text.isEmpty()) {
-      QTextCursor caret = mmText_->textCursor();
+      QTextCursor caret = ui_.mmText->textCursor();
       caret.setPosition(2);
       caret.setPosition(4, QTextCursor::KeepAnchor);
-      mmText_->setTextCursor(caret);
+      ui_.mmText->setTextCursor(caret);
     }
-    QSignalSpy changes(mmText_->document(), &QTextDocument::contentsChange);
-    QTest::mouseClick(btEncode_, Qt::LeftButton);
+    QSignalSpy changes(ui_.mmText->document(), &QTextDocument::contentsChange);
+    QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(AreaText(*mmText_), text);
-    QCOMPARE(mmText_->textCursor().anchor(), text.isEmpty() ? 0 : 2);
-    QCOMPARE(mmText_->textCursor().position(), text.isEmpty() ? 0 : 4);
+    QCOMPARE(AreaText(*ui_.mmText), text);
+    QCOMPARE(ui_.mmText->textCursor().anchor(), text.isEmpty() ? 0 : 2);
+    QCOMPARE(ui_.mmText->textCursor().position(), text.isEmpty() ? 0 : 4);
   }
 }
 
@@ -255,7 +248,7 @@ void WindowTest::errorBox() {
   QFETCH(QString, how);
   const QString text = QStringLiteral("  \n Текст с пробелами по краям \n\n");
   SetArea(text);
-  QSignalSpy changes(mmText_->document(), &QTextDocument::contentsChange);
+  QSignalSpy changes(ui_.mmText->document(), &QTextDocument::contentsChange);
 
   QString title;
   QString message;
@@ -289,42 +282,42 @@ void WindowTest::errorBox() {
   QVERIFY2((boxGeometry.center() - screenCentre).manhattanLength() <= 2, "centred on the screen");
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
   QCOMPARE(changes.count(), 0);
-  QCOMPARE(AreaText(*mmText_), text);
+  QCOMPARE(AreaText(*ui_.mmText), text);
 }
 
 void WindowTest::tagsChooseTheDirection() {
   // Only the low byte of Tag counts: 256 is a decoding button.
-  btEncode_->setProperty("Tag", 256);
-  btDecode_->setProperty("Tag", 1);
+  ui_.btEncode->setProperty("Tag", 256);
+  ui_.btDecode->setProperty("Tag", 1);
   SetArea(QStringLiteral("Б"));
-  QTest::mouseClick(btEncode_, Qt::LeftButton);
-  QCOMPARE(AreaText(*mmText_), QStringLiteral("А"));
-  QTest::mouseClick(btDecode_, Qt::LeftButton);
-  QCOMPARE(AreaText(*mmText_), QStringLiteral("Б"));
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("А"));
+  QTest::mouseClick(ui_.btDecode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Б"));
 }
 
 void WindowTest::undoRestoresTheTextBeforeTheClick() {
   const QString text = QStringLiteral("\n  Привет, Мир!  \n");
   SetArea(text);
-  for (int click = 0; click < 3; ++click) QTest::mouseClick(btEncode_, Qt::LeftButton);
-  QCOMPARE(AreaText(*mmText_), QStringLiteral("Тулеих, Плу!"));
+  for (int click = 0; click < 3; ++click) QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Тулеих, Плу!"));
 
   // One Ctrl+Z undoes the last click, and nothing before it is kept.
-  mmText_->setFocus();
-  QTest::keyClick(mmText_, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(AreaText(*mmText_), QStringLiteral("Сткдзф, Окт!"));
-  QVERIFY(!mmText_->document()->isUndoAvailable());
-  QTest::keyClick(mmText_, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(AreaText(*mmText_), QStringLiteral("Сткдзф, Окт!"));
-  QTest::keyClick(mmText_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-  QCOMPARE(AreaText(*mmText_), QStringLiteral("Тулеих, Плу!"));
+  ui_.mmText->setFocus();
+  QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Сткдзф, Окт!"));
+  QVERIFY(!ui_.mmText->document()->isUndoAvailable());
+  QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Сткдзф, Окт!"));
+  QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Тулеих, Плу!"));
 
   // Undo of the first click gives back the blanks it trimmed.
   SetArea(text);
-  QTest::mouseClick(btEncode_, Qt::LeftButton);
-  mmText_->setFocus();
-  QTest::keyClick(mmText_, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(AreaText(*mmText_), text);
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  ui_.mmText->setFocus();
+  QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_.mmText), text);
 }
 
 void WindowTest::resizingGivesRoomToTheTextArea() {
@@ -335,15 +328,15 @@ void WindowTest::resizingGivesRoomToTheTextArea() {
   const QSize size = form_.size();
 
   form_.resize(size + QSize(300, 200));
-  QTRY_COMPARE(mmText_->height(), size.height() + 200 - 41);
+  QTRY_COMPARE(ui_.mmText->height(), size.height() + 200 - 41);
   QCOMPARE(panel->height(), 41);
   QCOMPARE(panel->width(), form_.width());
-  QCOMPARE(mmText_->width(), form_.width());
+  QCOMPARE(ui_.mmText->width(), form_.width());
   for (int i = 0; i < strip.size(); ++i) QCOMPARE(strip[i]->geometry(), before[i]);
 
   // The strip's controls are never squeezed below their own size.
   form_.resize(100, 100);
-  QTRY_VERIFY(form_.width() >= btDecode_->geometry().right());
+  QTRY_VERIFY(form_.width() >= ui_.btDecode->geometry().right());
   form_.resize(size);
   QTRY_COMPARE(form_.size(), size);
 }
@@ -401,31 +394,31 @@ void WindowTest::stepBox() {
 
   SetStepText(start);
   seNEdit_->end(false);
-  QSignalSpy refused(seN_, &TSpinEdit::refused);
+  QSignalSpy refused(ui_.seN, &TSpinEdit::refused);
   switch (act) {
     case Act::Type:
       // As a keyboard sends them: QTest::keyClicks knows only ASCII.
       for (const QChar c : typed) {
         const auto key = c.unicode() < 0x80 ? static_cast<Qt::Key>(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, seN_, key, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, ui_.seN, key, QString(c), Qt::NoModifier);
       }
       break;
     case Act::Key:
-      QTest::keyClick(seN_, static_cast<Qt::Key>(key));
+      QTest::keyClick(ui_.seN, static_cast<Qt::Key>(key));
       break;
     case Act::Leave:
-      QTest::keyClick(seN_, Qt::Key_Tab);
-      QCOMPARE(QApplication::focusWidget(), btEncode_);
+      QTest::keyClick(ui_.seN, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), ui_.btEncode);
       break;
     case Act::Up:
-      QTest::keyClick(seN_, Qt::Key_Up);
+      QTest::keyClick(ui_.seN, Qt::Key_Up);
       break;
     case Act::Down:
-      QTest::keyClick(seN_, Qt::Key_Down);
+      QTest::keyClick(ui_.seN, Qt::Key_Down);
       break;
   }
-  QCOMPARE(seN_->text(), text);
-  QCOMPARE(seN_->Value(), value);
+  QCOMPARE(ui_.seN->text(), text);
+  QCOMPARE(ui_.seN->Value(), value);
   QCOMPARE(refused.count(), beeps);
 }
 
@@ -433,88 +426,88 @@ void WindowTest::outOfRangeStepIsCorrectedBeforeTheClick() {
   // 40 is corrected to 31 as the press takes the focus, and 31 forward is 1 back.
   SetArea(QStringLiteral("Б"));
   SetStepText(QStringLiteral("40"));
-  QTest::mouseClick(btEncode_, Qt::LeftButton);
-  QCOMPARE(seN_->text(), QStringLiteral("31"));
-  QCOMPARE(AreaText(*mmText_), QStringLiteral("А"));
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  QCOMPARE(ui_.seN->text(), QStringLiteral("31"));
+  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("А"));
 
   // An empty box stays empty and shifts by 1.
-  seN_->setFocus();
+  ui_.seN->setFocus();
   SetStepText(QString());
-  QTest::mouseClick(btEncode_, Qt::LeftButton);
-  QCOMPARE(seN_->text(), QString());
-  QCOMPARE(AreaText(*mmText_), QStringLiteral("Б"));
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  QCOMPARE(ui_.seN->text(), QString());
+  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Б"));
 }
 
 void WindowTest::pastedHexStep() {
   QGuiApplication::clipboard()->setText(QStringLiteral("$1F"));
-  seN_->selectAll();
-  QSignalSpy refused(seN_, &TSpinEdit::refused);
-  QTest::keyClick(seN_, Qt::Key_V, Qt::ControlModifier);
-  QCOMPARE(seN_->text(), QStringLiteral("$1F"));
+  ui_.seN->selectAll();
+  QSignalSpy refused(ui_.seN, &TSpinEdit::refused);
+  QTest::keyClick(ui_.seN, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(ui_.seN->text(), QStringLiteral("$1F"));
   QCOMPARE(refused.count(), 0);
 
   SetArea(QStringLiteral("Б"));
-  QTest::mouseClick(btEncode_, Qt::LeftButton);
-  QCOMPARE(AreaText(*mmText_), QStringLiteral("А"));
-  QCOMPARE(seN_->text(), QStringLiteral("$1F"));
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("А"));
+  QCOMPARE(ui_.seN->text(), QStringLiteral("$1F"));
 }
 
 void WindowTest::spinButtons() {
-  mmText_->setFocus();
-  QTRY_VERIFY(mmText_->hasFocus());
-  const QPoint up = ArrowRect(*seN_, QStyle::SC_SpinBoxUp).center();
-  const QPoint down = ArrowRect(*seN_, QStyle::SC_SpinBoxDown).center();
+  ui_.mmText->setFocus();
+  QTRY_VERIFY(ui_.mmText->hasFocus());
+  const QPoint up = ArrowRect(*ui_.seN, QStyle::SC_SpinBoxUp).center();
+  const QPoint down = ArrowRect(*ui_.seN, QStyle::SC_SpinBoxDown).center();
 
-  QTest::mouseClick(seN_, Qt::LeftButton, {}, up);
-  QCOMPARE(seN_->text(), QStringLiteral("2"));
-  QVERIFY(seN_->hasFocus());  // pressing a spin button moves the focus into the box
-  QTest::mouseClick(seN_, Qt::LeftButton, {}, down);
-  QTest::mouseClick(seN_, Qt::LeftButton, {}, down);
-  QCOMPARE(seN_->text(), QStringLiteral("1"));
+  QTest::mouseClick(ui_.seN, Qt::LeftButton, {}, up);
+  QCOMPARE(ui_.seN->text(), QStringLiteral("2"));
+  QVERIFY(ui_.seN->hasFocus());  // pressing a spin button moves the focus into the box
+  QTest::mouseClick(ui_.seN, Qt::LeftButton, {}, down);
+  QTest::mouseClick(ui_.seN, Qt::LeftButton, {}, down);
+  QCOMPARE(ui_.seN->text(), QStringLiteral("1"));
 
-  QCOMPARE(seN_->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, seN_), 400);
-  QCOMPARE(seN_->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, seN_), 100);
+  QCOMPARE(ui_.seN->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, ui_.seN), 400);
+  QCOMPARE(ui_.seN->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, ui_.seN), 100);
   // Holding the button repeats, up to the bound.
-  QTest::mousePress(seN_, Qt::LeftButton, {}, up);
-  QTRY_COMPARE_WITH_TIMEOUT(seN_->text(), QStringLiteral("4"), 5000);
-  QTest::mouseRelease(seN_, Qt::LeftButton, {}, up);
+  QTest::mousePress(ui_.seN, Qt::LeftButton, {}, up);
+  QTRY_COMPARE_WITH_TIMEOUT(ui_.seN->text(), QStringLiteral("4"), 5000);
+  QTest::mouseRelease(ui_.seN, Qt::LeftButton, {}, up);
   SetStepText(QStringLiteral("29"));
-  QTest::mousePress(seN_, Qt::LeftButton, {}, up);
-  QTRY_COMPARE_WITH_TIMEOUT(seN_->text(), QStringLiteral("31"), 5000);
-  QTest::mouseRelease(seN_, Qt::LeftButton, {}, up);
+  QTest::mousePress(ui_.seN, Qt::LeftButton, {}, up);
+  QTRY_COMPARE_WITH_TIMEOUT(ui_.seN->text(), QStringLiteral("31"), 5000);
+  QTest::mouseRelease(ui_.seN, Qt::LeftButton, {}, up);
 }
 
 void WindowTest::wheelStepsOnlyWithFocus() {
   const auto turn = [this] {
-    const QPointF at(seN_->rect().center());
-    QWheelEvent wheel(at, seN_->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+    const QPointF at(ui_.seN->rect().center());
+    QWheelEvent wheel(at, ui_.seN->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(seN_, &wheel);
+    QApplication::sendEvent(ui_.seN, &wheel);
   };
-  mmText_->setFocus();
-  QTRY_VERIFY(mmText_->hasFocus());
+  ui_.mmText->setFocus();
+  QTRY_VERIFY(ui_.mmText->hasFocus());
   turn();
-  QCOMPARE(seN_->text(), QStringLiteral("1"));
-  QVERIFY(mmText_->hasFocus());
+  QCOMPARE(ui_.seN->text(), QStringLiteral("1"));
+  QVERIFY(ui_.mmText->hasFocus());
 
-  seN_->setFocus();
-  QTRY_VERIFY(seN_->hasFocus());
+  ui_.seN->setFocus();
+  QTRY_VERIFY(ui_.seN->hasFocus());
   turn();
-  QCOMPARE(seN_->text(), QStringLiteral("2"));
+  QCOMPARE(ui_.seN->text(), QStringLiteral("2"));
 }
 
 void WindowTest::busyCursorOnLongText() {
   SetArea(QString(200'000, u'я'));
   bool busyWhileReplacing = false;
-  const auto connection = connect(mmText_->document(), &QTextDocument::contentsChange, this, [&busyWhileReplacing] {
+  const auto connection = connect(ui_.mmText->document(), &QTextDocument::contentsChange, this, [&busyWhileReplacing] {
     const QCursor* cursor = QApplication::overrideCursor();
     busyWhileReplacing = cursor && cursor->shape() == Qt::WaitCursor;
   });
-  QTest::mouseClick(btEncode_, Qt::LeftButton);
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
   disconnect(connection);
   QVERIFY(busyWhileReplacing);
   QCOMPARE(QApplication::overrideCursor(), nullptr);
-  QCOMPARE(AreaText(*mmText_), QString(200'000, u'а'));
+  QCOMPARE(AreaText(*ui_.mmText), QString(200'000, u'а'));
 }
 
 QTEST_MAIN(WindowTest)
