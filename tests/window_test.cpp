@@ -361,6 +361,9 @@ void WindowTest::stepBox_data() {
   QTest::newRow("Enter refused")      << "7"   << Act::Key   << none    << int(Qt::Key_Return) << "7" << 7 << 1;
   QTest::newRow("keypad Enter")       << "7"   << Act::Key   << none    << int(Qt::Key_Enter)  << "7" << 7 << 1;
   QTest::newRow("Backspace passes")   << "12"  << Act::Key   << none    << int(Qt::Key_Backspace) << "1" << 1 << 0;
+  QTest::newRow("Delete passes")      << "12"  << Act::Key   << none    << int(Qt::Key_Delete) << "12" << 12 << 0;
+  // X11 sends Delete with the text U+007F.
+  QTest::newRow("Delete as text")     << "12"  << Act::Type  << "\x7f"  << 0 << "12"    << 12 << 0;
   QTest::newRow("leave 0")            << "0"   << Act::Leave << none    << 0 << "1"     << 1  << 0;
   QTest::newRow("leave -5")           << "-5"  << Act::Leave << none    << 0 << "1"     << 1  << 0;
   QTest::newRow("leave 40")           << "40"  << Act::Leave << none    << 0 << "31"    << 31 << 0;
