@@ -22,9 +22,15 @@ class TSpinEdit : public QAbstractSpinBox {
   explicit TSpinEdit(QWidget* parent = nullptr);
 
   std::int32_t MinValue() const { return minValue_; }
-  void setMinValue(std::int32_t value) { minValue_ = value; }
+  void setMinValue(std::int32_t value) {
+    minValue_ = value;
+    updateGeometry();  // the width fits the widest bound
+  }
   std::int32_t MaxValue() const { return maxValue_; }
-  void setMaxValue(std::int32_t value) { maxValue_ = value; }
+  void setMaxValue(std::int32_t value) {
+    maxValue_ = value;
+    updateGeometry();
+  }
   std::int32_t Increment() const { return increment_; }
   void setIncrement(std::int32_t value) { increment_ = value; }
 

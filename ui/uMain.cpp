@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 TForm1* Form1 = nullptr;
@@ -93,8 +94,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   // The design widths, widened where the platform's font needs more room, so
   // that no caption is ever clipped, and the window as wide as the strip.
-  for (QWidget* control : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(seN), static_cast<QWidget*>(Label2),
-                           static_cast<QWidget*>(btEncode), static_cast<QWidget*>(btDecode)})
+  for (QWidget* control : std::initializer_list<QWidget*>{Label1, seN, Label2, btEncode, btDecode})
     control->setMinimumWidth(std::max(control->minimumWidth(), control->sizeHint().width()));
   resize(std::max(width(), minimumSizeHint().width()), height());
   if (const QScreen* screen = this->screen())
