@@ -156,6 +156,27 @@ void ManyClicks() {
               Clicks);
 }
 
+// Ctrl+Z after a click: the text before it put back.
+void Undo() {
+  for (const double megabytes : {10.0, 50.0}) {
+    const QString text = ToQString(bench::MixedText(static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t))));
+    TForm1 form;
+    form.resize(DesignSize);
+    form.show();
+    auto* area = form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("btEncode"));
+    const Measure undo = Run(
+        3,
+        [&] {
+          area->setPlainText(text);
+          QTest::mouseClick(button, Qt::LeftButton);
+          area->setFocus();
+        },
+        [&] { QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier); });
+    std::printf("%.0f MB text: Ctrl+Z after a click %.1f ms\n", megabytes, undo.ms);
+  }
+}
+
 // Process start to window shown: this window, an empty QWidget, and a
 // QWidget with one label, which pays what any text costs first (Qt's font
 // database).
@@ -215,6 +236,7 @@ int main(int argc, char* argv[]) {
 
   Table();
   ManyClicks();
+  Undo();
   StartUp();
   return 0;
 }
