@@ -46,6 +46,7 @@ class WindowTest : public QObject {
   Q_OBJECT
 
  public:
+  // The step box lets the locale's decimal separator be typed; the table types ".".
   WindowTest() { QLocale::setDefault(QLocale::c()); }
 
  private:
