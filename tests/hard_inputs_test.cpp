@@ -2,6 +2,7 @@
 // clicks, garbage in the step box, and any step at all through ShiftText.
 #include "shift/shift.h"
 #include "ui/TSpinEdit.h"
+#include "ui/text_view.h"
 #include "ui/uMain.h"
 
 #include "form_helpers.h"
@@ -33,9 +34,7 @@ QString MixedText(qsizetype length) {
 }
 
 QString Shifted(const QString& text, bool encode, std::int32_t step) {
-  const QStringView view(text);
-  const std::u16string result =
-      shift::ShiftLetters(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())), encode, step);
+  const std::u16string result = shift::ShiftLetters(ui::View(text), encode, step);
   return QString::fromUtf16(result.data(), static_cast<qsizetype>(result.size()));
 }
 

@@ -1,6 +1,7 @@
 #include "ui/TSpinEdit.h"
 
 #include "ui/step_text.h"
+#include "ui/text_view.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -24,11 +25,6 @@ class RepeatTimingStyle : public QProxyStyle {
   }
 };
 
-std::u16string_view View(const QString& text) {
-  const QStringView view(text);
-  return {view.utf16(), static_cast<std::size_t>(view.size())};
-}
-
 // Typing may add digits, signs, the decimal separator and control characters.
 bool MayBeTyped(const QString& text) {
   const QString decimalPoint = QLocale().decimalPoint();
@@ -48,7 +44,7 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   setFocusPolicy(Qt::StrongFocus);
 }
 
-std::int32_t TSpinEdit::Value() const { return ui::ReadInteger(View(text())).value_or(minValue_); }
+std::int32_t TSpinEdit::Value() const { return ui::ReadInteger(ui::View(text())).value_or(minValue_); }
 
 void TSpinEdit::setValue(std::int32_t value) { lineEdit()->setText(QString::number(value)); }
 
@@ -90,7 +86,7 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event) {
   // A popup (the context menu) or another window taking over is no leaving of the box.
   const bool leaving = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
   if (leaving) {
-    if (const auto value = ui::ReadInteger(View(text()))) {
+    if (const auto value = ui::ReadInteger(ui::View(text()))) {
       const std::int32_t bounded = std::clamp(*value, minValue_, std::max(minValue_, maxValue_));
       if (bounded != *value) setValue(bounded);
     }

@@ -1,6 +1,7 @@
 #include "ui/uMain.h"
 
 #include "shift/shift.h"
+#include "ui/text_view.h"
 
 #include <QAbstractUndoItem>
 #include <QApplication>
@@ -19,11 +20,6 @@ namespace {
 
 // Texts at least this long show a busy cursor while they are shifted.
 constexpr int BusyTextLength = 100'000;
-
-std::u16string_view View(const QString& text) {
-  const QStringView view(text);
-  return {view.utf16(), static_cast<std::size_t>(view.size())};
-}
 
 // The document's text exactly as it holds it, lines separated by LF.
 // toPlainText() would also turn U+00A0 into a space and U+2028 into a line break.
@@ -124,7 +120,7 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
   const BusyCursor busy(mmText->document()->characterCount() >= BusyTextLength);
   QString text = DocumentText(*mmText->document());
   // ShiftLetters, written straight into the string that the text area takes.
-  const std::u16string_view kept = shift::Trimmed(View(text));
+  const std::u16string_view kept = shift::Trimmed(ui::View(text));
   QString result(static_cast<qsizetype>(kept.size()), Qt::Uninitialized);
   shift::ShiftLettersTo(kept, Encode, Step, reinterpret_cast<char16_t*>(result.data()));
   if (result == text) return;
