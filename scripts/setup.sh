@@ -39,7 +39,7 @@ bukvosdvig_install_packages() {
   echo "Installing: $missing"
   "${sudo[@]}" apt-get update
   # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends $missing
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 }
 
 # Configures and builds the given preset (default: "default").
