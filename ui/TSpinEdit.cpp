@@ -48,9 +48,12 @@ std::int32_t TSpinEdit::Value() const { return ui::ReadInteger(ui::View(text()))
 
 void TSpinEdit::setValue(std::int32_t value) { lineEdit()->setText(QString::number(value)); }
 
+std::int32_t TSpinEdit::Bounded(std::int64_t value) const {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, minValue_, std::max(minValue_, maxValue_)));
+}
+
 std::int32_t TSpinEdit::Stepped(int steps) const {
-  const std::int64_t next = std::int64_t{Value()} + std::int64_t{steps} * increment_;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(next, minValue_, std::max(minValue_, maxValue_)));
+  return Bounded(std::int64_t{Value()} + std::int64_t{steps} * increment_);
 }
 
 void TSpinEdit::stepBy(int steps) {
@@ -87,8 +90,7 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event) {
   const bool leaving = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
   if (leaving) {
     if (const auto value = ui::ReadInteger(ui::View(text()))) {
-      const std::int32_t bounded = std::clamp(*value, minValue_, std::max(minValue_, maxValue_));
-      if (bounded != *value) setValue(bounded);
+      if (const std::int32_t bounded = Bounded(*value); bounded != *value) setValue(bounded);
     }
   }
   QAbstractSpinBox::focusOutEvent(event);

@@ -53,6 +53,8 @@ class TSpinEdit : public QAbstractSpinBox {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // Held within MinValue..MaxValue.
+  std::int32_t Bounded(std::int64_t value) const;
   std::int32_t Stepped(int steps) const;
   void Refuse();
 
