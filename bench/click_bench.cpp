@@ -5,7 +5,7 @@
 // Also the start-up of the window beside a bare Qt program.
 // Run on the offscreen platform (bench/run.sh does).
 #include "bench/sample_text.h"
-#include "ui/uMain.h"
+#include "ui/qt/uMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The step box's reading of its text against a plain reference built on
 // std::from_chars: never a crash, always the same answer.
 #include "fuzz/fuzz_input.h"
-#include "ui/step_text.h"
+#include "step/step_text.h"
 
 #include <charconv>
 #include <optional>
@@ -48,6 +48,6 @@ std::optional<std::int32_t> Reference(std::u16string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::u16string text = fuzz::Utf16(data, size);
-  fuzz::Require(ui::ReadInteger(text) == Reference(text));
+  fuzz::Require(step::ReadInteger(text) == Reference(text));
   return 0;
 }

@@ -2,7 +2,7 @@
 // it, and closing the modal boxes that the window opens.
 #pragma once
 
-#include "ui/TSpinEdit.h"
+#include "ui/qt/TSpinEdit.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,9 +1,9 @@
 // The window under inputs that users throw at it: whole books pasted, many
 // clicks, garbage in the step box, and any step at all through ShiftText.
 #include "shift/shift.h"
-#include "ui/TSpinEdit.h"
-#include "ui/text_view.h"
-#include "ui/uMain.h"
+#include "ui/qt/TSpinEdit.h"
+#include "ui/qt/text_view.h"
+#include "ui/qt/uMain.h"
 
 #include "form_helpers.h"
 

@@ -1,4 +1,4 @@
-#include "ui/step_text.h"
+#include "step/step_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ class ReadInteger : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadInteger, ReadsTheNumberOrNothing) {
   const ReadCase& c = GetParam();
-  EXPECT_EQ(ui::ReadInteger(c.text), c.value);
+  EXPECT_EQ(step::ReadInteger(c.text), c.value);
 }
 
 constexpr std::nullopt_t None = std::nullopt;

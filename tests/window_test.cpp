@@ -1,7 +1,7 @@
 // The main window driven as a user drives it: real key and mouse events on
 // the offscreen platform.
-#include "ui/TSpinEdit.h"
-#include "ui/uMain.h"
+#include "ui/qt/TSpinEdit.h"
+#include "ui/qt/uMain.h"
 
 #include "form_helpers.h"
 

@@ -3,6 +3,8 @@
 // when set, or when the focus leaves it with a number out of range.
 #pragma once
 
+#include "step/step_box.h"
+
 #include <QAbstractSpinBox>
 
 #include <cstdint>
@@ -21,18 +23,18 @@ class TSpinEdit : public QAbstractSpinBox {
 
   explicit TSpinEdit(QWidget* parent = nullptr);
 
-  std::int32_t MinValue() const { return minValue_; }
+  std::int32_t MinValue() const { return limits_.MinValue; }
   void setMinValue(std::int32_t value) {
-    minValue_ = value;
+    limits_.MinValue = value;
     updateGeometry();  // the width fits the widest bound
   }
-  std::int32_t MaxValue() const { return maxValue_; }
+  std::int32_t MaxValue() const { return limits_.MaxValue; }
   void setMaxValue(std::int32_t value) {
-    maxValue_ = value;
+    limits_.MaxValue = value;
     updateGeometry();
   }
-  std::int32_t Increment() const { return increment_; }
-  void setIncrement(std::int32_t value) { increment_ = value; }
+  std::int32_t Increment() const { return limits_.Increment; }
+  void setIncrement(std::int32_t value) { limits_.Increment = value; }
 
   // The text read as a number, MinValue when it is not one. Not clamped.
   std::int32_t Value() const;
@@ -53,12 +55,8 @@ class TSpinEdit : public QAbstractSpinBox {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  // Held within MinValue..MaxValue.
-  std::int32_t Bounded(std::int64_t value) const;
   std::int32_t Stepped(int steps) const;
   void Refuse();
 
-  std::int32_t minValue_ = 0;
-  std::int32_t maxValue_ = 100;
-  std::int32_t increment_ = 1;
+  step::Limits limits_;
 };

@@ -1,7 +1,6 @@
-#include "ui/TSpinEdit.h"
+#include "ui/qt/TSpinEdit.h"
 
-#include "ui/step_text.h"
-#include "ui/text_view.h"
+#include "ui/qt/text_view.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -25,14 +24,7 @@ class RepeatTimingStyle : public QProxyStyle {
   }
 };
 
-// Typing may add digits, signs, the decimal separator and control characters.
-bool MayBeTyped(const QString& text) {
-  const QString decimalPoint = QLocale().decimalPoint();
-  return std::all_of(text.begin(), text.end(), [&decimalPoint](QChar c) {
-    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || decimalPoint.contains(c) ||
-           c.category() == QChar::Other_Control;
-  });
-}
+bool MayBeTyped(const QString& text) { return step::MayBeTyped(ui::View(text), ui::View(QLocale().decimalPoint())); }
 
 }  // namespace
 
@@ -44,17 +36,11 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   setFocusPolicy(Qt::StrongFocus);
 }
 
-std::int32_t TSpinEdit::Value() const { return ui::ReadInteger(ui::View(text())).value_or(minValue_); }
+std::int32_t TSpinEdit::Value() const { return step::ValueOf(ui::View(text()), limits_); }
 
 void TSpinEdit::setValue(std::int32_t value) { lineEdit()->setText(QString::number(value)); }
 
-std::int32_t TSpinEdit::Bounded(std::int64_t value) const {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, minValue_, std::max(minValue_, maxValue_)));
-}
-
-std::int32_t TSpinEdit::Stepped(int steps) const {
-  return Bounded(std::int64_t{Value()} + std::int64_t{steps} * increment_);
-}
+std::int32_t TSpinEdit::Stepped(int steps) const { return step::Stepped(ui::View(text()), steps, limits_); }
 
 void TSpinEdit::stepBy(int steps) {
   setValue(Stepped(steps));
@@ -89,9 +75,7 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event) {
   // A popup (the context menu) or another window taking over is no leaving of the box.
   const bool leaving = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
   if (leaving) {
-    if (const auto value = ui::ReadInteger(ui::View(text()))) {
-      if (const std::int32_t bounded = Bounded(*value); bounded != *value) setValue(bounded);
-    }
+    if (const auto corrected = step::CorrectionOnLeaving(ui::View(text()), limits_)) setValue(*corrected);
   }
   QAbstractSpinBox::focusOutEvent(event);
 }
@@ -106,8 +90,8 @@ void TSpinEdit::wheelEvent(QWheelEvent* event) {
 QSize TSpinEdit::sizeHint() const {
   ensurePolished();
   const QFontMetrics metrics = fontMetrics();
-  const int textWidth = std::max(metrics.horizontalAdvance(QString::number(minValue_) + u' '),
-                                 metrics.horizontalAdvance(QString::number(maxValue_) + u' '));
+  const int textWidth = std::max(metrics.horizontalAdvance(QString::number(limits_.MinValue) + u' '),
+                                 metrics.horizontalAdvance(QString::number(limits_.MaxValue) + u' '));
   QStyleOptionSpinBox option;
   initStyleOption(&option);
   // Two pixels more for the blinking cursor, as Qt's own spin boxes allow.

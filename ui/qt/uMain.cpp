@@ -1,7 +1,7 @@
-#include "ui/uMain.h"
+#include "ui/qt/uMain.h"
 
 #include "shift/shift.h"
-#include "ui/text_view.h"
+#include "ui/qt/text_view.h"
 
 #include <QAbstractUndoItem>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/uMain.h"
+#include "ui/qt/uMain.h"
 
 #include <QApplication>
 #include <QIcon>

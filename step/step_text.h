@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace ui {
+namespace step {
 
 // The integer that Text spells, or nothing. Accepted: leading spaces, one
 // optional "+" or "-", then decimal digits, or hexadecimal digits after "$",
@@ -13,4 +13,4 @@ namespace ui {
 // std::int32_t ("-$80000000" does, "$80000000" does not).
 std::optional<std::int32_t> ReadInteger(std::u16string_view Text);
 
-}  // namespace ui
+}  // namespace step

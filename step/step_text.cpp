@@ -1,6 +1,6 @@
-#include "ui/step_text.h"
+#include "step/step_text.h"
 
-namespace ui {
+namespace step {
 namespace {
 
 constexpr int NoDigit = -1;
@@ -48,4 +48,4 @@ std::optional<std::int32_t> ReadInteger(std::u16string_view Text) {
   return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-}  // namespace ui
+}  // namespace step

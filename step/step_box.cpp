@@ -1,0 +1,44 @@
+#include "step/step_box.h"
+
+#include "step/step_text.h"
+
+#include <algorithm>
+
+namespace step {
+namespace {
+
+// The C0 and C1 control characters and DEL: what Enter, Tab, Backspace and
+// Delete type on the various platforms.
+constexpr bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+}  // namespace
+
+std::int32_t ValueOf(std::u16string_view Text, const Limits& limits) {
+  return ReadInteger(Text).value_or(limits.MinValue);
+}
+
+std::int32_t Bounded(std::int64_t Value, const Limits& limits) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(Value, limits.MinValue, std::max(limits.MinValue, limits.MaxValue)));
+}
+
+std::int32_t Stepped(std::u16string_view Text, int steps, const Limits& limits) {
+  return Bounded(std::int64_t{ValueOf(Text, limits)} + std::int64_t{steps} * limits.Increment, limits);
+}
+
+std::optional<std::int32_t> CorrectionOnLeaving(std::u16string_view Text, const Limits& limits) {
+  const auto value = ReadInteger(Text);
+  if (!value) return std::nullopt;
+  const std::int32_t bounded = Bounded(*value, limits);
+  if (bounded == *value) return std::nullopt;
+  return bounded;
+}
+
+bool MayBeTyped(std::u16string_view Typed, std::u16string_view DecimalSeparator) {
+  return std::all_of(Typed.begin(), Typed.end(), [DecimalSeparator](char16_t c) {
+    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || IsControl(c) ||
+           DecimalSeparator.find(c) != std::u16string_view::npos;
+  });
+}
+
+}  // namespace step

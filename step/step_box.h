@@ -1,0 +1,37 @@
+// The rules of the step box, shared by every window: what its text reads as,
+// which typed text it takes, where the arrows move it and what leaving it
+// writes back. The box's text is the truth; nothing here clamps a reading.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace step {
+
+struct Limits {
+  std::int32_t MinValue = 0;
+  std::int32_t MaxValue = 100;
+  std::int32_t Increment = 1;
+};
+
+// The text read as a number; MinValue when it is not one. Not clamped.
+std::int32_t ValueOf(std::u16string_view Text, const Limits& limits);
+
+// Value held within MinValue..MaxValue (MinValue wins when the two cross).
+std::int32_t Bounded(std::int64_t Value, const Limits& limits);
+
+// The value that `steps` presses of an arrow give: the value read plus
+// steps × Increment, held within the limits.
+std::int32_t Stepped(std::u16string_view Text, int steps, const Limits& limits);
+
+// What leaving the box writes back into it: the nearer bound for a number
+// outside the limits, nothing for a number inside them or for a text that is
+// not a number at all (that one stays as the user left it).
+std::optional<std::int32_t> CorrectionOnLeaving(std::u16string_view Text, const Limits& limits);
+
+// Whether typing `Typed` may go into the box: digits, "+", "-", the
+// characters of the locale's decimal separator and control characters.
+bool MayBeTyped(std::u16string_view Typed, std::u16string_view DecimalSeparator);
+
+}  // namespace step

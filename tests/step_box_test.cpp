@@ -1,0 +1,107 @@
+#include "step/step_box.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// The step box of the window: 1..31, increment 1.
+constexpr step::Limits Step{1, 31, 1};
+
+struct ArrowCase {
+  const char* name;
+  std::u16string text;
+  int steps;
+  std::int32_t value;
+};
+
+void PrintTo(const ArrowCase& c, std::ostream* os) { *os << c.name; }
+
+class Arrows : public testing::TestWithParam<ArrowCase> {};
+
+TEST_P(Arrows, StepFromTheValueReadWithinTheLimits) {
+  const ArrowCase& c = GetParam();
+  EXPECT_EQ(step::Stepped(c.text, c.steps, Step), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Arrows,
+    testing::Values(ArrowCase{"UpFromOne", u"1", 1, 2}, ArrowCase{"DownFromOne", u"1", -1, 1},
+                    ArrowCase{"UpAtTheTop", u"31", 1, 31}, ArrowCase{"UpOnEmptyReadsOneFirst", u"", 1, 2},
+                    ArrowCase{"DownOnWordsReadsOneFirst", u"abc", -1, 1}, ArrowCase{"UpFromBelow", u"-5", 1, 1},
+                    ArrowCase{"DownFromAbove", u"40", -1, 31}, ArrowCase{"UpFromHex", u"$1E", 1, 31},
+                    ArrowCase{"PageUpFromTwentyFive", u"25", 10, 31},
+                    ArrowCase{"NoOverflowAtInt32Max", u"2147483647", 1, 31},
+                    ArrowCase{"NoOverflowAtInt32Min", u"-2147483648", -1, 1}),
+    [](const testing::TestParamInfo<ArrowCase>& info) { return std::string(info.param.name); });
+
+TEST(Arrows, UseTheIncrementAndCrossedLimitsHoldAtTheMinimum) {
+  EXPECT_EQ(step::Stepped(u"3", 2, step::Limits{0, 100, 5}), 13);
+  EXPECT_EQ(step::Stepped(u"3", 1, step::Limits{10, 5, 1}), 10);
+}
+
+struct LeaveCase {
+  const char* name;
+  std::u16string text;
+  std::optional<std::int32_t> written;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class Leaving : public testing::TestWithParam<LeaveCase> {};
+
+TEST_P(Leaving, WritesTheNearerBoundOnlyForANumberOutside) {
+  const LeaveCase& c = GetParam();
+  EXPECT_EQ(step::CorrectionOnLeaving(c.text, Step), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Leaving,
+    testing::Values(LeaveCase{"Zero", u"0", 1}, LeaveCase{"Forty", u"40", 31}, LeaveCase{"Negative", u"-7", 1},
+                    LeaveCase{"HexAbove", u"$FF", 31}, LeaveCase{"Int32Min", u"-2147483648", 1},
+                    LeaveCase{"InsideStays", u"5", std::nullopt}, LeaveCase{"HexInsideStays", u"$1F", std::nullopt},
+                    LeaveCase{"EmptyStays", u"", std::nullopt}, LeaveCase{"WordsStay", u"abc", std::nullopt},
+                    LeaveCase{"TooLongStays", u"99999999999", std::nullopt}),
+    [](const testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+TEST(Value, IsTheReadingUnclampedOrTheMinimum) {
+  EXPECT_EQ(step::ValueOf(u"40", Step), 40);
+  EXPECT_EQ(step::ValueOf(u"0", Step), 0);
+  EXPECT_EQ(step::ValueOf(u"", Step), 1);
+  EXPECT_EQ(step::ValueOf(u"1,5", Step), 1);
+}
+
+struct TypedCase {
+  const char* name;
+  std::u16string typed;
+  std::u16string separator;
+  bool allowed;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
+class Typing : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(Typing, TakesDigitsSignsTheSeparatorAndControls) {
+  const TypedCase& c = GetParam();
+  EXPECT_EQ(step::MayBeTyped(c.typed, c.separator), c.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Typing,
+    testing::Values(
+        TypedCase{"Digit", u"7", u".", true}, TypedCase{"Plus", u"+", u".", true}, TypedCase{"Minus", u"-", u".", true},
+        TypedCase{"Point", u".", u".", true}, TypedCase{"CommaWhereTheSeparatorIsAComma", u",", u",", true},
+        TypedCase{"CommaWhereItIsNot", u",", u".", false}, TypedCase{"Backspace", u"\b", u".", true},
+        TypedCase{"Tab", u"\t", u".", true}, TypedCase{"Delete", u"\u007F", u".", true},
+        TypedCase{"Nothing", u"", u".", true}, TypedCase{"LatinLetter", u"k", u".", false},
+        TypedCase{"CyrillicLetter", u"к", u".", false}, TypedCase{"Space", u" ", u".", false},
+        TypedCase{"Dollar", u"$", u".", false}, TypedCase{"FullwidthDigit", u"\uFF17", u".", false},
+        TypedCase{"DigitThenLetter", u"7a", u".", false}, TypedCase{"NoBreakSpace", u"\u00A0", u".", false}),
+    [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
