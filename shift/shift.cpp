@@ -61,7 +61,20 @@ class ShiftingIterator {
 
 static_assert(std::forward_iterator<ShiftingIterator>);
 
+template <typename Blank>
+std::u16string_view TrimmedOf(std::u16string_view Text, Blank isBlank) {
+  const auto first = std::find_if_not(Text.begin(), Text.end(), isBlank);
+  const auto last = std::find_if_not(Text.rbegin(), std::make_reverse_iterator(first), isBlank).base();
+  return {first, last};
+}
+
 }  // namespace
+
+std::u16string_view Trimmed(std::u16string_view Text) { return TrimmedOf(Text, IsBlank); }
+
+std::u16string_view Trimmed(std::u16string_view Text, char16_t LineBreak) {
+  return TrimmedOf(Text, [LineBreak](char16_t c) { return IsBlank(c) || c == LineBreak; });
+}
 
 std::optional<std::string> StepError(std::int32_t Step) {
   constexpr std::int32_t Lowest = 1;
@@ -69,12 +82,6 @@ std::optional<std::string> StepError(std::int32_t Step) {
   if (Bound < Step || Step < Lowest)
     return "Значение шага должно быть от " + std::to_string(Lowest) + " до " + std::to_string(Bound) + "!";
   return std::nullopt;
-}
-
-std::u16string_view Trimmed(std::u16string_view Text) {
-  const auto first = std::find_if_not(Text.begin(), Text.end(), IsBlank);
-  const auto last = std::find_if_not(Text.rbegin(), std::make_reverse_iterator(first), IsBlank).base();
-  return {first, last};
 }
 
 std::u16string ShiftLetters(std::u16string_view Text, bool Encode, std::int32_t Step) {

@@ -29,6 +29,11 @@ std::u16string ShiftLetters(std::u16string_view Text, bool Encode, std::int32_t 
 // code units 0..32.
 std::u16string_view Trimmed(std::u16string_view Text);
 
+// Trimmed for a text that stores its line breaks as LineBreak (a text
+// document's paragraph separator U+2029, say): at both ends, LineBreak goes
+// as the code units 0..32 go.
+std::u16string_view Trimmed(std::u16string_view Text, char16_t LineBreak);
+
 // ShiftLetters for a caller that owns the result's storage: shifts Text as it
 // is, without trimming it, into Out, which has room for Text.size() code units.
 void ShiftLettersTo(std::u16string_view Text, bool Encode, std::int32_t Step, char16_t* Out);

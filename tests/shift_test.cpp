@@ -131,6 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
                     TrimCase{"LineSeparatorKept", u" \u2028x\u2028 ", u"\u2028x\u2028"}),
     [](const testing::TestParamInfo<TrimCase>& info) { return std::string(info.param.name); });
 
+TEST(Trimmed, DropsTheGivenLineBreakAtTheEndsInAnyMixWithBlanks) {
+  constexpr char16_t Break = u'\u2029';
+  EXPECT_EQ(shift::Trimmed(u"\u2029 \u2029\tя\u2029я \u2029\n\u2029", Break), u"я\u2029я");
+  EXPECT_EQ(shift::Trimmed(u"\u2029\u2029 ", Break), u"");
+  // Only the given one: the line separator U+2028 stays, and without a line break so does U+2029.
+  EXPECT_EQ(shift::Trimmed(u"\u2028я\u2029", Break), u"\u2028я");
+  EXPECT_EQ(shift::Trimmed(u"\u2029я\u2029"), u"\u2029я\u2029");
+}
+
 TEST(ShiftLetters, StaysInsideItsAlphabetForStepsThatAreRefused) {
   const std::u16string letters = AllLetters();
   for (const std::int32_t step : {0, -1, 32, 33, -33, 1000, std::numeric_limits<std::int32_t>::min(),

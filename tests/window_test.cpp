@@ -7,8 +7,10 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +20,9 @@
 #include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -50,21 +55,24 @@ class WindowTest : public QObject {
   WindowTest() { QLocale::setDefault(QLocale::c()); }
 
  private:
-  TForm1 form_;
+  // A new window for every test, shown as the program shows it, so that the
+  // tests run alone and in any order.
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<test::Controls> ui_;
   QLineEdit* seNEdit_ = nullptr;
-  const test::Controls ui_{form_};
 
-  void SetArea(const QString& text) { ui_.mmText->setPlainText(text); }
+  void SetArea(const QString& text) { ui_->mmText->setPlainText(text); }
   void SetStepText(const QString& text) { seNEdit_->setText(text); }
 
  private slots:
-  void initTestCase();
   void init();
+  void cleanup();
 
   void startState();
   void keyboardOrder();
   void accessibleNames();
   void encodeAndDecodeSample();
+  void buttonsByKeyboard_data();
   void buttonsByKeyboard();
   void trimming_data();
   void trimming();
@@ -74,9 +82,17 @@ class WindowTest : public QObject {
   void errorBox();
   void tagsChooseTheDirection();
   void undoRestoresTheTextBeforeTheClick();
+  void undoAndRedoRoundsStayExact();
+  void typingAfterAClickIsUndoneFirst();
+  void undoAndRedoFromTheMenuAndTheArea();
+  void changedTextStartsAtTheTop();
+  void pressOnAnInactiveWindowIsDropped();
   void resizingGivesRoomToTheTextArea();
   void stepBox_data();
   void stepBox();
+  void keysWithModifiersInTheStepBox_data();
+  void keysWithModifiersInTheStepBox();
+  void inputMethodCommitsInTheStepBox();
   void outOfRangeStepIsCorrectedBeforeTheClick();
   void pastedHexStep();
   void spinButtons();
@@ -84,67 +100,63 @@ class WindowTest : public QObject {
   void busyCursorOnLongText();
 };
 
-void WindowTest::initTestCase() {
-  QVERIFY(ui_.found());
-  seNEdit_ = ui_.seN->findChild<QLineEdit*>();
+void WindowTest::init() {
+  form_ = std::make_unique<TForm1>();
+  ui_ = std::make_unique<test::Controls>(*form_);
+  QVERIFY(ui_->found());
+  seNEdit_ = ui_->seN->findChild<QLineEdit*>();
   QVERIFY(seNEdit_);
-  // Before showing: the start state is checked on the first show.
-  form_.show();
-  QVERIFY(QTest::qWaitForWindowActive(&form_));
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }
 
-void WindowTest::init() {
-  // Every test but the first starts from the sample text and step 1 with the box focused.
-  if (QTest::currentTestFunction() == QByteArrayLiteral("startState")) return;
-  SetArea(Sample);
-  SetStepText(QStringLiteral("1"));
-  ui_.btEncode->setProperty("Tag", 1);
-  ui_.btDecode->setProperty("Tag", QVariant());
-  // A closed modal box may leave no window active.
-  form_.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&form_));
-  ui_.seN->setFocus();
-  QTRY_VERIFY(ui_.seN->hasFocus());
+void WindowTest::cleanup() {
+  // A test that left a modal box open would leave the next one in its loop.
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  for (QWidget* window : QApplication::topLevelWidgets())
+    QVERIFY2(!qobject_cast<QMessageBox*>(window) || !window->isVisible(), "a message box is still open");
+  ui_.reset();
+  form_.reset();
 }
 
 void WindowTest::startState() {
-  QCOMPARE(form_.windowTitle(), QStringLiteral("Буквосдвиг"));
-  QCOMPARE(ui_.seN->text(), QStringLiteral("1"));
-  QCOMPARE(ui_.seN->Value(), 1);
-  QVERIFY(ui_.seN->hasFocus());
+  QCOMPARE(form_->windowTitle(), QStringLiteral("Буквосдвиг"));
+  QCOMPARE(ui_->seN->text(), QStringLiteral("1"));
+  QCOMPARE(ui_->seN->Value(), 1);
+  QVERIFY(ui_->seN->hasFocus());
   QCOMPARE(seNEdit_->selectedText(), QStringLiteral("1"));
-  QCOMPARE(AreaText(*ui_.mmText), Sample);
-  QCOMPARE(ui_.mmText->document()->blockCount(), 3);  // the caret can reach an empty third line
+  QCOMPARE(AreaText(*ui_->mmText), Sample);
+  QCOMPARE(ui_->mmText->document()->blockCount(), 3);  // the caret can reach an empty third line
 
-  const QRect screen = form_.screen()->availableGeometry();
+  const QRect screen = form_->screen()->availableGeometry();
   // Up to the frame, which the window cannot know before it is shown.
-  QVERIFY2((form_.frameGeometry().center() - screen.center()).manhattanLength() <= 4, "centred on the screen");
-  QCOMPARE(form_.geometry().height(), 183);
-  QCOMPARE(ui_.mmText->height(), 183 - 41);
+  QVERIFY2((form_->frameGeometry().center() - screen.center()).manhattanLength() <= 4, "centred on the screen");
+  QCOMPARE(form_->geometry().height(), 183);
+  QCOMPARE(ui_->mmText->height(), 183 - 41);
 
-  QCOMPARE(ui_.btEncode->text(), QStringLiteral("Кодировать"));
-  QCOMPARE(ui_.btDecode->text(), QStringLiteral("Раскодировать"));
-  QCOMPARE(form_.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Сдвигать на"));
-  QCOMPARE(form_.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("символов"));
-  QVERIFY(!ui_.btEncode->isDefault() && !ui_.btEncode->autoDefault());
-  QVERIFY(!ui_.btDecode->isDefault() && !ui_.btDecode->autoDefault());
-  QCOMPARE(ui_.mmText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  QCOMPARE(ui_.mmText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  QCOMPARE(ui_.mmText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QCOMPARE(ui_->btEncode->text(), QStringLiteral("Кодировать"));
+  QCOMPARE(ui_->btDecode->text(), QStringLiteral("Раскодировать"));
+  QCOMPARE(form_->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Сдвигать на"));
+  QCOMPARE(form_->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("символов"));
+  QVERIFY(!ui_->btEncode->isDefault() && !ui_->btEncode->autoDefault());
+  QVERIFY(!ui_->btDecode->isDefault() && !ui_->btDecode->autoDefault());
+  QCOMPARE(ui_->mmText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QCOMPARE(ui_->mmText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QCOMPARE(ui_->mmText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
   // No caption is clipped: each control is at least as wide as it wants to be.
   for (const char* name : {"Label1", "seN", "Label2", "btEncode", "btDecode"}) {
-    auto* control = form_.findChild<QWidget*>(QString::fromLatin1(name));
+    auto* control = form_->findChild<QWidget*>(QString::fromLatin1(name));
     QVERIFY2(control->width() >= control->sizeHint().width(), name);
   }
 
   // Typing a digit replaces the selected 1.
-  QTest::keyClick(ui_.seN, Qt::Key_5);
-  QCOMPARE(ui_.seN->text(), QStringLiteral("5"));
+  QTest::keyClick(ui_->seN, Qt::Key_5);
+  QCOMPARE(ui_->seN->text(), QStringLiteral("5"));
 }
 
 void WindowTest::keyboardOrder() {
-  const QList<QWidget*> order = {ui_.btEncode, ui_.btDecode, ui_.mmText, ui_.seN};
+  const QList<QWidget*> order = {ui_->btEncode, ui_->btDecode, ui_->mmText, ui_->seN};
   for (QWidget* next : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
@@ -154,42 +166,57 @@ void WindowTest::keyboardOrder() {
     QCOMPARE(QApplication::focusWidget(), *it);
   }
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-  QCOMPARE(QApplication::focusWidget(), ui_.seN);
+  QCOMPARE(QApplication::focusWidget(), ui_->seN);
   // Tab into the box selects its text, so typing replaces it.
-  QTest::keyClick(ui_.seN, Qt::Key_Backtab);
+  QTest::keyClick(ui_->seN, Qt::Key_Backtab);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   QCOMPARE(seNEdit_->selectedText(), QStringLiteral("1"));
 }
 
 void WindowTest::accessibleNames() {
-  auto* label1 = form_.findChild<QLabel*>(QStringLiteral("Label1"));
-  QCOMPARE(label1->buddy(), ui_.seN);
-  for (QWidget* control : form_.findChildren<QWidget*>()) {
+  auto* label1 = form_->findChild<QLabel*>(QStringLiteral("Label1"));
+  QCOMPARE(label1->buddy(), ui_->seN);
+  for (QWidget* control : form_->findChildren<QWidget*>()) {
     // Qt's own parts of the controls: the step box's line edit, the text area's scroll bars.
     if (control->objectName().startsWith(QStringLiteral("qt_")) || qobject_cast<QScrollBar*>(control)) continue;
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
     if (!accessible) continue;
     QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
   }
-  QCOMPARE(QAccessible::queryAccessibleInterface(ui_.seN)->text(QAccessible::Name), QStringLiteral("Сдвигать на"));
+  QCOMPARE(QAccessible::queryAccessibleInterface(ui_->seN)->text(QAccessible::Name), QStringLiteral("Сдвигать на"));
 }
 
 void WindowTest::encodeAndDecodeSample() {
-  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
-  QCOMPARE(AreaText(*ui_.mmText), SampleEncoded);
-  QCOMPARE(QApplication::focusWidget(), ui_.btEncode);  // the button took the focus
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_->mmText), SampleEncoded);
+  QCOMPARE(QApplication::focusWidget(), ui_->btEncode);  // the button took the focus
 
-  QTest::mouseClick(ui_.btDecode, Qt::LeftButton);
-  QCOMPARE(AreaText(*ui_.mmText), Sample.chopped(1));
+  QTest::mouseClick(ui_->btDecode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_->mmText), Sample.chopped(1));
+}
+
+void WindowTest::buttonsByKeyboard_data() {
+  QTest::addColumn<int>("key");
+  QTest::newRow("Space") << int(Qt::Key_Space);
+  QTest::newRow("Enter") << int(Qt::Key_Return);
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
 }
 
 void WindowTest::buttonsByKeyboard() {
-  ui_.btEncode->setFocus();
-  QTest::keyClick(ui_.btEncode, Qt::Key_Space);
-  QCOMPARE(AreaText(*ui_.mmText), SampleEncoded);
-  ui_.btDecode->setFocus();
-  QTest::keyClick(ui_.btDecode, Qt::Key_Space);
-  QCOMPARE(AreaText(*ui_.mmText), Sample.chopped(1));
+  QFETCH(int, key);
+  // The keypad's Enter comes with the keypad modifier.
+  const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+  ui_->btEncode->setFocus();
+  QTest::keyClick(ui_->btEncode, static_cast<Qt::Key>(key), modifiers);
+  QCOMPARE(AreaText(*ui_->mmText), SampleEncoded);
+  ui_->btDecode->setFocus();
+  QTest::keyClick(ui_->btDecode, static_cast<Qt::Key>(key), modifiers);
+  QCOMPARE(AreaText(*ui_->mmText), Sample.chopped(1));
+  // Neither is a default button: in the text area the key types, at the caret
+  // that the click left at the start.
+  ui_->mmText->setFocus();
+  QTest::keyClick(ui_->mmText, static_cast<Qt::Key>(key), modifiers);
+  QCOMPARE(AreaText(*ui_->mmText), (key == Qt::Key_Space ? u' ' : u'\n') + Sample.chopped(1));
 }
 
 void WindowTest::trimming_data() {
@@ -205,34 +232,34 @@ void WindowTest::trimming() {
   QFETCH(QString, text);
   QFETCH(QString, encoded);
   SetArea(text);
-  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
-  QCOMPARE(AreaText(*ui_.mmText), encoded);
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_->mmText), encoded);
 }
 
 void WindowTest::nonLettersPassUnchanged() {
   const QString text = QStringLiteral("Ёж\u00A0ёж\u2028\u0401\u0451 \U0001F600 \u2029end\tЯ");
   SetArea(text);
-  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
-  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Ёз\u00A0ёз\u2028\u0401\u0451 \U0001F600 \nend\tА"));
-  QTest::mouseClick(ui_.btDecode, Qt::LeftButton);
-  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Ёж\u00A0ёж\u2028\u0401\u0451 \U0001F600 \nend\tЯ"));
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Ёз\u00A0ёз\u2028\u0401\u0451 \U0001F600 \nend\tА"));
+  QTest::mouseClick(ui_->btDecode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Ёж\u00A0ёж\u2028\u0401\u0451 \U0001F600 \nend\tЯ"));
 }
 
 void WindowTest::unchangedTextIsLeftUntouched() {
   for (const QString& text : {QString(), QStringLiteral("Hello, world! Ё ё 123")}) {
     SetArea(text);
     if (!text.isEmpty()) {
-      QTextCursor caret = ui_.mmText->textCursor();
+      QTextCursor caret = ui_->mmText->textCursor();
       caret.setPosition(2);
       caret.setPosition(4, QTextCursor::KeepAnchor);
-      ui_.mmText->setTextCursor(caret);
+      ui_->mmText->setTextCursor(caret);
     }
-    QSignalSpy changes(ui_.mmText->document(), &QTextDocument::contentsChange);
-    QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+    QSignalSpy changes(ui_->mmText->document(), &QTextDocument::contentsChange);
+    QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(AreaText(*ui_.mmText), text);
-    QCOMPARE(ui_.mmText->textCursor().anchor(), text.isEmpty() ? 0 : 2);
-    QCOMPARE(ui_.mmText->textCursor().position(), text.isEmpty() ? 0 : 4);
+    QCOMPARE(AreaText(*ui_->mmText), text);
+    QCOMPARE(ui_->mmText->textCursor().anchor(), text.isEmpty() ? 0 : 2);
+    QCOMPARE(ui_->mmText->textCursor().position(), text.isEmpty() ? 0 : 4);
   }
 }
 
@@ -249,7 +276,7 @@ void WindowTest::errorBox() {
   QFETCH(QString, how);
   const QString text = QStringLiteral("  \n Текст с пробелами по краям \n\n");
   SetArea(text);
-  QSignalSpy changes(ui_.mmText->document(), &QTextDocument::contentsChange);
+  QSignalSpy changes(ui_->mmText->document(), &QTextDocument::contentsChange);
 
   QString title;
   QString message;
@@ -271,7 +298,7 @@ void WindowTest::errorBox() {
     else
       QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
   });
-  form_.ShiftText(true, step);  // returns once the box is closed
+  form_->ShiftText(true, step);  // returns once the box is closed
 
   QCOMPARE(closer.closed(), 1);
   QCOMPARE(title, QStringLiteral("Error"));
@@ -279,67 +306,205 @@ void WindowTest::errorBox() {
   QCOMPARE(icon, QMessageBox::Critical);
   QCOMPARE(buttons, 1);
   QVERIFY(okIsDefault);
-  const QPoint screenCentre = form_.screen()->availableGeometry().center();
+  const QPoint screenCentre = form_->screen()->availableGeometry().center();
   QVERIFY2((boxGeometry.center() - screenCentre).manhattanLength() <= 2, "centred on the screen");
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
   QCOMPARE(changes.count(), 0);
-  QCOMPARE(AreaText(*ui_.mmText), text);
+  QCOMPARE(AreaText(*ui_->mmText), text);
 }
 
 void WindowTest::tagsChooseTheDirection() {
   // Only the low byte of Tag counts: 256 is a decoding button.
-  ui_.btEncode->setProperty("Tag", 256);
-  ui_.btDecode->setProperty("Tag", 1);
+  ui_->btEncode->setProperty("Tag", 256);
+  ui_->btDecode->setProperty("Tag", 1);
   SetArea(QStringLiteral("Б"));
-  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
-  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("А"));
-  QTest::mouseClick(ui_.btDecode, Qt::LeftButton);
-  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Б"));
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("А"));
+  QTest::mouseClick(ui_->btDecode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
 }
 
 void WindowTest::undoRestoresTheTextBeforeTheClick() {
   const QString text = QStringLiteral("\n  Привет, Мир!  \n");
   SetArea(text);
-  for (int click = 0; click < 3; ++click) QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
-  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Тулеих, Плу!"));
+  for (int click = 0; click < 3; ++click) QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Тулеих, Плу!"));
 
   // One Ctrl+Z undoes the last click, and nothing before it is kept.
-  ui_.mmText->setFocus();
-  QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Сткдзф, Окт!"));
-  QVERIFY(!ui_.mmText->document()->isUndoAvailable());
-  QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Сткдзф, Окт!"));
-  QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Тулеих, Плу!"));
+  ui_->mmText->setFocus();
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Сткдзф, Окт!"));
+  QVERIFY(!ui_->mmText->document()->isUndoAvailable());
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Сткдзф, Окт!"));
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Тулеих, Плу!"));
 
   // Undo of the first click gives back the blanks it trimmed.
   SetArea(text);
-  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
-  ui_.mmText->setFocus();
-  QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(AreaText(*ui_.mmText), text);
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  ui_->mmText->setFocus();
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_->mmText), text);
+}
+
+void WindowTest::undoAndRedoRoundsStayExact() {
+  const QString text = QStringLiteral("  Щука и ЁЖ\n\nend\n");
+  const QString encoded = QStringLiteral("Ъфлб й ЁЗ\n\nend");
+  SetArea(text);
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  ui_->mmText->setFocus();
+  QTRY_VERIFY(ui_->mmText->hasFocus());
+  QTextDocument* document = ui_->mmText->document();
+  for (int round = 0; round < 20; ++round) {
+    QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(AreaText(*ui_->mmText), text);
+    QVERIFY(!document->isUndoAvailable() && document->isRedoAvailable());
+    QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(AreaText(*ui_->mmText), encoded);
+    QVERIFY(document->isUndoAvailable() && !document->isRedoAvailable());
+  }
+  // The history never holds more than the one step.
+  QCOMPARE(document->availableUndoSteps(), 1);
+  QCOMPARE(ui_->mmText->textCursor().position(), 0);
+}
+
+void WindowTest::typingAfterAClickIsUndoneFirst() {
+  SetArea(QStringLiteral("Я"));
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  ui_->mmText->setFocus();
+  QTRY_VERIFY(ui_->mmText->hasFocus());
+  QTest::keyClick(ui_->mmText, Qt::Key_End);
+  QTest::keyClicks(ui_->mmText, QStringLiteral("xy"));
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Аxy"));
+
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("А"));
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Я"));
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);  // nothing before the click
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Я"));
+  // Undoing the click starts the history afresh, so the typing after it
+  // cannot be redone: that is what keeps the memory from growing.
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("А"));
+  QVERIFY(!ui_->mmText->document()->isRedoAvailable());
+
+  // Typing after an undone click drops its redo, as any edit drops a redo.
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Я"));
+  QTest::keyClicks(ui_->mmText, QStringLiteral("z"));
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("zЯ"));
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Я"));
+}
+
+void WindowTest::undoAndRedoFromTheMenuAndTheArea() {
+  SetArea(QStringLiteral("Б"));
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  ui_->mmText->setFocus();
+  QTRY_VERIFY(ui_->mmText->hasFocus());
+
+  // The context menu's entries, found by the names Qt gives them.
+  const auto choose = [this](const char* name) {
+    bool chosen = false;
+    QTimer::singleShot(0, this, [name, &chosen] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QAction* action = menu ? menu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+      if (action && action->isEnabled()) {
+        chosen = true;
+        action->trigger();
+      }
+      if (menu) menu->close();
+    });
+    const QPoint at = ui_->mmText->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, ui_->mmText->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(ui_->mmText->viewport(), &event);
+    return chosen;
+  };
+  QVERIFY(choose("edit-undo"));
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
+  QVERIFY(choose("edit-redo"));
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
+  QVERIFY(choose("edit-undo"));
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
+
+  // The area's own undo and redo, which go round the keys and the menu, swap exactly too.
+  ui_->mmText->redo();
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
+  ui_->mmText->undo();
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
+}
+
+void WindowTest::changedTextStartsAtTheTop() {
+  QString text;
+  for (int line = 0; line < 500; ++line) text += QStringLiteral("строка %1\n").arg(line);
+  SetArea(text);
+  ui_->mmText->moveCursor(QTextCursor::End);
+  ui_->mmText->ensureCursorVisible();
+  QVERIFY(ui_->mmText->verticalScrollBar()->value() > 0);
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QCOMPARE(ui_->mmText->textCursor().position(), 0);
+  QCOMPARE(ui_->mmText->textCursor().anchor(), 0);
+  QCOMPARE(ui_->mmText->verticalScrollBar()->value(), 0);
+  QCOMPARE(ui_->mmText->document()->blockCount(), 500);
+}
+
+void WindowTest::pressOnAnInactiveWindowIsDropped() {
+  SetArea(QStringLiteral("Б"));
+  SetStepText(QStringLiteral("0"));
+  QWidget other;
+  other.setWindowTitle(QStringLiteral("another program"));
+  other.resize(200, 100);
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  QVERIFY(!form_->isActiveWindow());
+
+  // With no window manager to activate the form, the press cannot take the
+  // focus, so the step box is never left and never corrected: no click.
+  const test::BoxCloser closer([](QMessageBox& box) { box.reject(); });
+  QSignalSpy clicked(ui_->btEncode, &QPushButton::clicked);
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QCOMPARE(clicked.count(), 0);
+  QCOMPARE(closer.closed(), 0);
+  QCOMPARE(ui_->seN->text(), QStringLiteral("0"));
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
+
+  // Once the form is active again the press moves the focus, corrects 0 to 1 and clicks.
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QCOMPARE(clicked.count(), 1);
+  QCOMPARE(ui_->seN->text(), QStringLiteral("1"));
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
+  QCOMPARE(closer.closed(), 0);
 }
 
 void WindowTest::resizingGivesRoomToTheTextArea() {
-  auto* panel = form_.findChild<QWidget*>(QStringLiteral("Panel1"));
+  auto* panel = form_->findChild<QWidget*>(QStringLiteral("Panel1"));
   const QList<QWidget*> strip = panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
   QList<QRect> before;
   for (QWidget* control : strip) before << control->geometry();
-  const QSize size = form_.size();
+  const QSize size = form_->size();
 
-  form_.resize(size + QSize(300, 200));
-  QTRY_COMPARE(ui_.mmText->height(), size.height() + 200 - 41);
+  form_->resize(size + QSize(300, 200));
+  QTRY_COMPARE(ui_->mmText->height(), size.height() + 200 - 41);
   QCOMPARE(panel->height(), 41);
-  QCOMPARE(panel->width(), form_.width());
-  QCOMPARE(ui_.mmText->width(), form_.width());
+  QCOMPARE(panel->width(), form_->width());
+  QCOMPARE(ui_->mmText->width(), form_->width());
   for (int i = 0; i < strip.size(); ++i) QCOMPARE(strip[i]->geometry(), before[i]);
 
   // The strip's controls are never squeezed below their own size.
-  form_.resize(100, 100);
-  QTRY_VERIFY(form_.width() >= ui_.btDecode->geometry().right());
-  form_.resize(size);
-  QTRY_COMPARE(form_.size(), size);
+  form_->resize(100, 100);
+  QTRY_VERIFY(form_->width() >= ui_->btDecode->geometry().right());
+  form_->resize(size);
+  QTRY_COMPARE(form_->size(), size);
 }
 
 enum class Act { Type, Key, Leave, Up, Down };
@@ -398,120 +563,179 @@ void WindowTest::stepBox() {
 
   SetStepText(start);
   seNEdit_->end(false);
-  QSignalSpy refused(ui_.seN, &TSpinEdit::refused);
+  QSignalSpy refused(ui_->seN, &TSpinEdit::refused);
   switch (act) {
     case Act::Type:
       // As a keyboard sends them: QTest::keyClicks knows only ASCII.
       for (const QChar c : typed) {
         const auto key = c.unicode() < 0x80 ? static_cast<Qt::Key>(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, ui_.seN, key, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, ui_->seN, key, QString(c), Qt::NoModifier);
       }
       break;
     case Act::Key:
-      QTest::keyClick(ui_.seN, static_cast<Qt::Key>(key));
+      QTest::keyClick(ui_->seN, static_cast<Qt::Key>(key));
       break;
     case Act::Leave:
-      QTest::keyClick(ui_.seN, Qt::Key_Tab);
-      QCOMPARE(QApplication::focusWidget(), ui_.btEncode);
+      QTest::keyClick(ui_->seN, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), ui_->btEncode);
       break;
     case Act::Up:
-      QTest::keyClick(ui_.seN, Qt::Key_Up);
+      QTest::keyClick(ui_->seN, Qt::Key_Up);
       break;
     case Act::Down:
-      QTest::keyClick(ui_.seN, Qt::Key_Down);
+      QTest::keyClick(ui_->seN, Qt::Key_Down);
       break;
   }
-  QCOMPARE(ui_.seN->text(), text);
-  QCOMPARE(ui_.seN->Value(), value);
+  QCOMPARE(ui_->seN->text(), text);
+  QCOMPARE(ui_->seN->Value(), value);
   QCOMPARE(refused.count(), beeps);
+}
+
+void WindowTest::keysWithModifiersInTheStepBox_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("typed");  // the text the keyboard sends with the key
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("beeps");
+  const int alt = Qt::AltModifier;
+  const int ctrl = Qt::ControlModifier;
+  // clang-format off
+  QTest::newRow("Alt+K refused")       << int(Qt::Key_K)     << "k"    << alt                             << "7"  << 1;
+  QTest::newRow("Super+K refused")     << int(Qt::Key_K)     << "k"    << int(Qt::MetaModifier)           << "7"  << 1;
+  QTest::newRow("Alt+Shift+A refused") << int(Qt::Key_A)     << "A"    << (alt | int(Qt::ShiftModifier))  << "7"  << 1;
+  QTest::newRow("Alt+Space refused")   << int(Qt::Key_Space) << " "    << alt                             << "7"  << 1;
+  QTest::newRow("Alt+Cyrillic refused")<< int(Qt::Key_unknown) << "к"  << alt                             << "7"  << 1;
+  QTest::newRow("AltGr+K refused")     << int(Qt::Key_K)     << "k"    << (alt | ctrl)                    << "7"  << 1;
+  QTest::newRow("Alt+7 types 7")       << int(Qt::Key_7)     << "7"    << alt                             << "77" << 0;
+  QTest::newRow("keypad 7 types 7")    << int(Qt::Key_7)     << "7"    << int(Qt::KeypadModifier)         << "77" << 0;
+  // X11 sends Ctrl+K with the control character U+000B, which nothing inserts.
+  QTest::newRow("Ctrl+K passes")       << int(Qt::Key_K)     << "\x0b" << ctrl                           << "7"  << 0;
+  QTest::newRow("Ctrl+K as a letter")  << int(Qt::Key_K)     << "k"    << ctrl                            << "7"  << 0;
+  QTest::newRow("Ctrl+Shift+K passes") << int(Qt::Key_K)     << "K"    << (ctrl | int(Qt::ShiftModifier)) << "7"  << 0;
+  QTest::newRow("Ctrl+A selects")      << int(Qt::Key_A)     << "\x01" << ctrl                           << "7"  << 0;
+  // clang-format on
+}
+
+void WindowTest::keysWithModifiersInTheStepBox() {
+  QFETCH(int, key);
+  QFETCH(QString, typed);
+  QFETCH(int, modifiers);
+  QFETCH(QString, text);
+  QFETCH(int, beeps);
+  SetStepText(QStringLiteral("7"));
+  seNEdit_->end(false);
+  QSignalSpy refused(ui_->seN, &TSpinEdit::refused);
+  QTest::sendKeyEvent(QTest::Click, ui_->seN, static_cast<Qt::Key>(key), typed,
+                      static_cast<Qt::KeyboardModifiers>(modifiers));
+  QCOMPARE(ui_->seN->text(), text);
+  QCOMPARE(refused.count(), beeps);
+}
+
+void WindowTest::inputMethodCommitsInTheStepBox() {
+  SetStepText(QStringLiteral("7"));
+  seNEdit_->end(false);
+  QSignalSpy refused(ui_->seN, &TSpinEdit::refused);
+  const auto commit = [this](const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(ui_->seN, &event);
+  };
+  commit(QStringLiteral("щ"));
+  QCOMPARE(ui_->seN->text(), QStringLiteral("7"));
+  QCOMPARE(refused.count(), 1);
+  commit(QStringLiteral("5"));
+  QCOMPARE(ui_->seN->text(), QStringLiteral("75"));
+  QCOMPARE(refused.count(), 1);
 }
 
 void WindowTest::outOfRangeStepIsCorrectedBeforeTheClick() {
   // 40 is corrected to 31 as the press takes the focus, and 31 forward is 1 back.
   SetArea(QStringLiteral("Б"));
   SetStepText(QStringLiteral("40"));
-  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
-  QCOMPARE(ui_.seN->text(), QStringLiteral("31"));
-  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("А"));
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QCOMPARE(ui_->seN->text(), QStringLiteral("31"));
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("А"));
 
   // An empty box stays empty and shifts by 1.
-  ui_.seN->setFocus();
+  ui_->seN->setFocus();
   SetStepText(QString());
-  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
-  QCOMPARE(ui_.seN->text(), QString());
-  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("Б"));
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QCOMPARE(ui_->seN->text(), QString());
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
 }
 
 void WindowTest::pastedHexStep() {
   QGuiApplication::clipboard()->setText(QStringLiteral("$1F"));
-  ui_.seN->selectAll();
-  QSignalSpy refused(ui_.seN, &TSpinEdit::refused);
-  QTest::keyClick(ui_.seN, Qt::Key_V, Qt::ControlModifier);
-  QCOMPARE(ui_.seN->text(), QStringLiteral("$1F"));
+  ui_->seN->selectAll();
+  QSignalSpy refused(ui_->seN, &TSpinEdit::refused);
+  QTest::keyClick(ui_->seN, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(ui_->seN->text(), QStringLiteral("$1F"));
   QCOMPARE(refused.count(), 0);
 
   SetArea(QStringLiteral("Б"));
-  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
-  QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("А"));
-  QCOMPARE(ui_.seN->text(), QStringLiteral("$1F"));
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("А"));
+  QCOMPARE(ui_->seN->text(), QStringLiteral("$1F"));
 }
 
 void WindowTest::spinButtons() {
-  ui_.mmText->setFocus();
-  QTRY_VERIFY(ui_.mmText->hasFocus());
-  const QPoint up = ArrowRect(*ui_.seN, QStyle::SC_SpinBoxUp).center();
-  const QPoint down = ArrowRect(*ui_.seN, QStyle::SC_SpinBoxDown).center();
+  ui_->mmText->setFocus();
+  QTRY_VERIFY(ui_->mmText->hasFocus());
+  const QPoint up = ArrowRect(*ui_->seN, QStyle::SC_SpinBoxUp).center();
+  const QPoint down = ArrowRect(*ui_->seN, QStyle::SC_SpinBoxDown).center();
 
-  QTest::mouseClick(ui_.seN, Qt::LeftButton, {}, up);
-  QCOMPARE(ui_.seN->text(), QStringLiteral("2"));
-  QVERIFY(ui_.seN->hasFocus());  // pressing a spin button moves the focus into the box
-  QTest::mouseClick(ui_.seN, Qt::LeftButton, {}, down);
-  QTest::mouseClick(ui_.seN, Qt::LeftButton, {}, down);
-  QCOMPARE(ui_.seN->text(), QStringLiteral("1"));
+  QTest::mouseClick(ui_->seN, Qt::LeftButton, {}, up);
+  QCOMPARE(ui_->seN->text(), QStringLiteral("2"));
+  QVERIFY(ui_->seN->hasFocus());  // pressing a spin button moves the focus into the box
+  QTest::mouseClick(ui_->seN, Qt::LeftButton, {}, down);
+  QTest::mouseClick(ui_->seN, Qt::LeftButton, {}, down);
+  QCOMPARE(ui_->seN->text(), QStringLiteral("1"));
 
-  QCOMPARE(ui_.seN->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, ui_.seN), 400);
-  QCOMPARE(ui_.seN->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, ui_.seN), 100);
+  QCOMPARE(ui_->seN->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, ui_->seN), 400);
+  QCOMPARE(ui_->seN->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, ui_->seN), 100);
   // Holding the button repeats, up to the bound.
-  QTest::mousePress(ui_.seN, Qt::LeftButton, {}, up);
-  QTRY_COMPARE_WITH_TIMEOUT(ui_.seN->text(), QStringLiteral("4"), 5000);
-  QTest::mouseRelease(ui_.seN, Qt::LeftButton, {}, up);
+  QTest::mousePress(ui_->seN, Qt::LeftButton, {}, up);
+  QTRY_COMPARE_WITH_TIMEOUT(ui_->seN->text(), QStringLiteral("4"), 5000);
+  QTest::mouseRelease(ui_->seN, Qt::LeftButton, {}, up);
   SetStepText(QStringLiteral("29"));
-  QTest::mousePress(ui_.seN, Qt::LeftButton, {}, up);
-  QTRY_COMPARE_WITH_TIMEOUT(ui_.seN->text(), QStringLiteral("31"), 5000);
-  QTest::mouseRelease(ui_.seN, Qt::LeftButton, {}, up);
+  QTest::mousePress(ui_->seN, Qt::LeftButton, {}, up);
+  QTRY_COMPARE_WITH_TIMEOUT(ui_->seN->text(), QStringLiteral("31"), 5000);
+  QTest::mouseRelease(ui_->seN, Qt::LeftButton, {}, up);
 }
 
 void WindowTest::wheelStepsOnlyWithFocus() {
   const auto turn = [this] {
-    const QPointF at(ui_.seN->rect().center());
-    QWheelEvent wheel(at, ui_.seN->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+    const QPointF at(ui_->seN->rect().center());
+    QWheelEvent wheel(at, ui_->seN->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(ui_.seN, &wheel);
+    QApplication::sendEvent(ui_->seN, &wheel);
   };
-  ui_.mmText->setFocus();
-  QTRY_VERIFY(ui_.mmText->hasFocus());
+  ui_->mmText->setFocus();
+  QTRY_VERIFY(ui_->mmText->hasFocus());
   turn();
-  QCOMPARE(ui_.seN->text(), QStringLiteral("1"));
-  QVERIFY(ui_.mmText->hasFocus());
+  QCOMPARE(ui_->seN->text(), QStringLiteral("1"));
+  QVERIFY(ui_->mmText->hasFocus());
 
-  ui_.seN->setFocus();
-  QTRY_VERIFY(ui_.seN->hasFocus());
+  ui_->seN->setFocus();
+  QTRY_VERIFY(ui_->seN->hasFocus());
   turn();
-  QCOMPARE(ui_.seN->text(), QStringLiteral("2"));
+  QCOMPARE(ui_->seN->text(), QStringLiteral("2"));
 }
 
 void WindowTest::busyCursorOnLongText() {
-  SetArea(QString(200'000, u'я'));
+  // Lines of ordinary length: one unbroken line would spend the test laying itself out.
+  const QString line = QString(79, u'я') + u'\n';
+  SetArea(line.repeated(2'500));
   bool busyWhileReplacing = false;
-  const auto connection = connect(ui_.mmText->document(), &QTextDocument::contentsChange, this, [&busyWhileReplacing] {
+  const auto connection = connect(ui_->mmText->document(), &QTextDocument::contentsChange, this, [&busyWhileReplacing] {
     const QCursor* cursor = QApplication::overrideCursor();
     busyWhileReplacing = cursor && cursor->shape() == Qt::WaitCursor;
   });
-  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
   disconnect(connection);
   QVERIFY(busyWhileReplacing);
   QCOMPARE(QApplication::overrideCursor(), nullptr);
-  QCOMPARE(AreaText(*ui_.mmText), QString(200'000, u'а'));
+  QCOMPARE(AreaText(*ui_->mmText), (QString(79, u'а') + u'\n').repeated(2'500).chopped(1));
 }
 
 QTEST_MAIN(WindowTest)

@@ -3,6 +3,7 @@
 #include "ui/qt/text_view.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -26,6 +27,21 @@ class RepeatTimingStyle : public QProxyStyle {
 
 bool MayBeTyped(const QString& text) { return step::MayBeTyped(ui::View(text), ui::View(QLocale().decimalPoint())); }
 
+// Whether the box's line edit would insert the key's text, whatever modifiers
+// are held: its rule, which lets Alt, AltGr and Meta type, and takes Ctrl and
+// Ctrl+Shift for shortcuts. Keys that it would not insert (shortcuts, Delete,
+// Backspace, the arrows) are not typing and pass.
+bool WouldInsert(const QKeyEvent& event) {
+  const QString text = event.text();
+  if (text.isEmpty()) return false;
+  const QChar first = text.front();
+  if (first.category() == QChar::Other_Format) return true;
+  const Qt::KeyboardModifiers modifiers = event.modifiers();
+  if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier)) return false;
+  return first.isPrint() || first.category() == QChar::Other_PrivateUse ||
+         (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
+}
+
 }  // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
@@ -34,6 +50,16 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   setStyle(style);
   // The wheel steps only a box that has the focus, so it must not take the focus itself.
   setFocusPolicy(Qt::StrongFocus);
+
+  // While its window is inactive the focus can move on without a focus-out
+  // (a press on an inactive window's button records that button for when the
+  // window is active again), so the box is left when its window gets the
+  // focus back on another of its controls.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!awayWithWindow_ || !now || now->window() != window()) return;
+    awayWithWindow_ = false;
+    if (now != this) CorrectOnLeaving();
+  });
 }
 
 std::int32_t TSpinEdit::Value() const { return step::ValueOf(ui::View(text()), limits_); }
@@ -62,8 +88,7 @@ void TSpinEdit::Refuse() {
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  const bool typing = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-  if (enter || (typing && !MayBeTyped(event->text()))) {
+  if (enter || (WouldInsert(*event) && !MayBeTyped(event->text()))) {
     Refuse();
     event->accept();
     return;
@@ -71,12 +96,34 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
   QAbstractSpinBox::keyPressEvent(event);
 }
 
-void TSpinEdit::focusOutEvent(QFocusEvent* event) {
-  // A popup (the context menu) or another window taking over is no leaving of the box.
-  const bool leaving = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
-  if (leaving) {
-    if (const auto corrected = step::CorrectionOnLeaving(ui::View(text()), limits_)) setValue(*corrected);
+bool TSpinEdit::event(QEvent* event) {
+  // What an input method commits is typed too; its composing text is not.
+  // The box hands these events to its line edit before any handler of its own.
+  if (event->type() == QEvent::InputMethod) {
+    const auto* input = static_cast<const QInputMethodEvent*>(event);
+    if (!input->commitString().isEmpty() && !MayBeTyped(input->commitString())) {
+      Refuse();
+      QInputMethodEvent composing(input->preeditString(), input->attributes());
+      QAbstractSpinBox::event(&composing);
+      event->accept();
+      return true;
+    }
   }
+  return QAbstractSpinBox::event(event);
+}
+
+void TSpinEdit::CorrectOnLeaving() {
+  if (const auto corrected = step::CorrectionOnLeaving(ui::View(text()), limits_)) setValue(*corrected);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+  // A popup (the context menu) is no leaving of the box, and neither is
+  // another window taking over, unless the focus comes back to another
+  // control of this window (see the constructor).
+  if (event->reason() == Qt::ActiveWindowFocusReason)
+    awayWithWindow_ = true;
+  else if (event->reason() != Qt::PopupFocusReason)
+    CorrectOnLeaving();
   QAbstractSpinBox::focusOutEvent(event);
 }
 

@@ -51,12 +51,16 @@ class TSpinEdit : public QAbstractSpinBox {
  protected:
   StepEnabled stepEnabled() const override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
   std::int32_t Stepped(int steps) const;
   void Refuse();
+  // Writes back the nearer bound when the text is a number out of range.
+  void CorrectOnLeaving();
 
   step::Limits limits_;
+  bool awayWithWindow_ = false;  // the focus went to another window
 };

@@ -3,11 +3,9 @@
 #include "shift/shift.h"
 #include "ui/qt/text_view.h"
 
-#include <QAbstractUndoItem>
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -20,45 +18,6 @@ namespace {
 
 // Texts at least this long show a busy cursor while they are shifted.
 constexpr int BusyTextLength = 100'000;
-
-// The document's text exactly as it holds it, lines separated by LF.
-// toPlainText() would also turn U+00A0 into a space and U+2028 into a line break.
-QString DocumentText(const QTextDocument& document) {
-  QString text = document.toRawText();
-  text.replace(QChar::ParagraphSeparator, u'\n');
-  return text;
-}
-
-// The undo step of a click: the whole text before it. Undo and redo swap it
-// with the document's text, so that it holds one copy of the text either way.
-class WholeTextUndo : public QAbstractUndoItem {
- public:
-  WholeTextUndo(QTextDocument& document, QString other) : document_(document), other_(std::move(other)) {}
-  void undo() override { Swap(); }
-  void redo() override { Swap(); }
-
- private:
-  void Swap() {
-    QString current = DocumentText(document_);
-    // The document records nothing while it undoes or redoes, so this adds no step of its own.
-    QTextCursor cursor(&document_);
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(other_);
-    other_ = std::move(current);
-  }
-
-  QTextDocument& document_;
-  QString other_;
-};
-
-// Replaces the whole text in one step that Ctrl+Z undoes. setPlainText() is
-// Qt's cheapest replacement and starts the document afresh, dropping its
-// history and every text it kept for it; the step put back holds the text
-// before, so however many clicks there are, only the last one is kept.
-void ReplaceText(QPlainTextEdit& edit, QString before, const QString& after) {
-  edit.setPlainText(after);
-  edit.document()->appendUndoItem(new WholeTextUndo(*edit.document(), std::move(before)));
-}
 
 void ShowError(const QString& message) {
   // Without a parent the box centres itself on the screen.
@@ -118,11 +77,14 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
   }
 
   const BusyCursor busy(mmText->document()->characterCount() >= BusyTextLength);
-  QString text = DocumentText(*mmText->document());
-  // ShiftLetters, written straight into the string that the text area takes.
-  const std::u16string_view kept = shift::Trimmed(ui::View(text));
+  // ShiftLetters on the text as the area holds it, written straight into the
+  // string that the area takes back. The area keeps each line break as
+  // U+2029, which no letter shift changes and the trim drops like LF; any
+  // other character is what the user has, U+00A0 and U+2028 included.
+  QString text = mmText->RawText();
+  const std::u16string_view kept = shift::Trimmed(ui::View(text), QChar::ParagraphSeparator);
   QString result(static_cast<qsizetype>(kept.size()), Qt::Uninitialized);
   shift::ShiftLettersTo(kept, Encode, Step, reinterpret_cast<char16_t*>(result.data()));
   if (result == text) return;
-  ReplaceText(*mmText, std::move(text), result);
+  mmText->ReplaceText(std::move(text), result);
 }
