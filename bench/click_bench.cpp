@@ -1,8 +1,10 @@
 // One "Кодировать" click on big texts, end to end, beside what Qt itself
 // must do for the same replacement on a plain QPlainTextEdit:
 //   (a) read the text out and setPlainText() a different text of the same size;
-//   (b) read it out and replace the whole document in one undoable edit block.
-// Also the start-up of the window beside a bare Qt program.
+//   (b) read it out and replace the whole document in one undoable edit block;
+//   (c) setPlainText() a different text of the same size, nothing else.
+// Also the memory of many clicks and of many undo/redo rounds, and the
+// start-up of the window beside a bare Qt program.
 // Run on the offscreen platform (bench/run.sh does).
 #include "bench/sample_text.h"
 #include "ui/qt/uMain.h"
@@ -50,25 +52,54 @@ void ResetPeak() {
 
 struct Measure {
   double ms = 0;       // median
-  double peakMiB = 0;  // highest resident memory during the runs
+  double peakMiB = 0;  // the most resident memory rose above where it was before a run
 };
 
-Measure Run(int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
-  std::vector<double> times;
-  double peak = 0;
-  for (int i = 0; i < runs; ++i) {
-    prepare();
-    Settle();
-    ResetPeak();
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    Settle();
-    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    peak = std::max(peak, StatusMiB("VmHWM:"));
+// One case of a side-by-side measurement: `prepare` sets it up (untimed),
+// `work` is timed until the event queue is idle again.
+struct Case {
+  std::function<void()> prepare;
+  std::function<void()> work;
+};
+
+// Runs the cases interleaved, the order rotated every round, so that whatever
+// the machine does meanwhile falls on all of them alike.
+std::vector<Measure> RunSideBySide(int rounds, const std::vector<Case>& cases) {
+  std::vector<std::vector<double>> times(cases.size());
+  std::vector<Measure> result(cases.size());
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      const std::size_t which = (k + static_cast<std::size_t>(round)) % cases.size();
+      cases[which].prepare();
+      Settle();
+      const double before = StatusMiB("VmRSS:");
+      ResetPeak();
+      QElapsedTimer timer;
+      timer.start();
+      cases[which].work();
+      Settle();
+      times[which].push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      result[which].peakMiB = std::max(result[which].peakMiB, StatusMiB("VmHWM:") - before);
+    }
   }
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], peak};
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    std::sort(times[k].begin(), times[k].end());
+    result[k].ms = times[k][times[k].size() / 2];
+  }
+  return result;
+}
+
+Measure Run(int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
+  return RunSideBySide(runs, {{prepare, work}}).front();
+}
+
+// The window shown and active, as a user's window is when its button is
+// pressed: a press on an inactive window does not click.
+void ShowActive(TForm1& form) {
+  form.resize(DesignSize);
+  form.show();
+  form.activateWindow();
+  if (!QTest::qWaitForWindowActive(&form)) std::fprintf(stderr, "the window did not become active\n");
 }
 
 QString ToQString(const std::u16string& text) {
@@ -85,52 +116,49 @@ void SetUpPlainEdit(QPlainTextEdit& edit) {
 }
 
 void Table() {
-  std::printf("%-7s %10s %10s %10s %9s %9s %10s %10s %10s\n", "size", "click ms", "(a) ms", "(b) ms", "click/(a)",
-              "click/(b)", "click MiB", "(a) MiB", "(b) MiB");
+  std::printf("%-7s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "size", "click ms", "(a) ms", "(b) ms", "(c) ms",
+              "click/(a)", "click/(b)", "click/(c)", "click MiB", "(a) MiB", "(b) MiB", "(c) MiB");
   for (const double megabytes : {0.1, 1.0, 10.0, 50.0}) {
     const auto units = static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t));
-    const int runs = megabytes >= 50 ? 3 : megabytes >= 10 ? 5 : 11;
+    const int rounds = megabytes >= 50 ? 5 : megabytes >= 10 ? 9 : 21;
     const QString text = ToQString(bench::MixedText(units));
     const QString other = ToQString(bench::MixedText(units + 1).substr(1));  // same size, other text
 
-    Measure click;
-    {
-      TForm1 form;
-      form.resize(DesignSize);
-      form.show();
-      auto* area = form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
-      auto* button = form.findChild<QPushButton*>(QStringLiteral("btEncode"));
-      click = Run(runs, [&] { area->setPlainText(text); }, [&] { QTest::mouseClick(button, Qt::LeftButton); });
-    }
-    Measure plain;
-    {
-      QPlainTextEdit edit;
-      SetUpPlainEdit(edit);
-      plain = Run(
-          runs, [&] { edit.setPlainText(text); },
-          [&] {
-            const QString read = edit.toPlainText();
-            edit.setPlainText(other);
-          });
-    }
-    Measure undoable;
-    {
-      QPlainTextEdit edit;
-      SetUpPlainEdit(edit);
-      undoable = Run(
-          runs, [&] { edit.setPlainText(text); },
-          [&] {
-            const QString read = edit.toPlainText();
-            QTextCursor cursor(edit.document());
-            cursor.beginEditBlock();
-            cursor.select(QTextCursor::Document);
-            cursor.insertText(other);
-            cursor.endEditBlock();
-          });
-    }
-    std::printf("%4.1f MB %10.1f %10.1f %10.1f %9.2f %9.2f %10.0f %10.0f %10.0f\n", megabytes, click.ms, plain.ms,
-                undoable.ms, click.ms / plain.ms, click.ms / undoable.ms, click.peakMiB, plain.peakMiB,
-                undoable.peakMiB);
+    TForm1 form;
+    ShowActive(form);
+    auto* area = form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("btEncode"));
+    QPlainTextEdit plain;
+    QPlainTextEdit undoable;
+    QPlainTextEdit bare;
+    for (QPlainTextEdit* edit : {&plain, &undoable, &bare}) SetUpPlainEdit(*edit);
+
+    const auto reset = [&text](QPlainTextEdit* edit) { return [edit, &text] { edit->setPlainText(text); }; };
+    const std::vector<Measure> m = RunSideBySide(
+        rounds, {{[&] {
+                    area->setPlainText(text);
+                    ShowActive(form);
+                  },
+                  [&] { QTest::mouseClick(button, Qt::LeftButton); }},
+                 {reset(&plain),
+                  [&] {
+                    const QString read = plain.toPlainText();
+                    plain.setPlainText(other);
+                  }},
+                 {reset(&undoable),
+                  [&] {
+                    const QString read = undoable.toPlainText();
+                    QTextCursor cursor(undoable.document());
+                    cursor.beginEditBlock();
+                    cursor.select(QTextCursor::Document);
+                    cursor.insertText(other);
+                    cursor.endEditBlock();
+                  }},
+                 {reset(&bare), [&] { bare.setPlainText(other); }}});
+    const Measure& click = m[0];
+    std::printf("%4.1f MB %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f %9.2f %9.0f %9.0f %9.0f %9.0f\n", megabytes, click.ms,
+                m[1].ms, m[2].ms, m[3].ms, click.ms / m[1].ms, click.ms / m[2].ms, click.ms / m[3].ms, click.peakMiB,
+                m[1].peakMiB, m[2].peakMiB, m[3].peakMiB);
     std::fflush(stdout);
   }
 }
@@ -139,8 +167,7 @@ void Table() {
 void ManyClicks() {
   const QString text = ToQString(bench::MixedText(5'000'000));  // 10 MB
   TForm1 form;
-  form.resize(DesignSize);
-  form.show();
+  ShowActive(form);
   auto* area = form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
   auto* button = form.findChild<QPushButton*>(QStringLiteral("btEncode"));
   area->setPlainText(text);
@@ -156,13 +183,36 @@ void ManyClicks() {
               Clicks);
 }
 
+// Ctrl+Z and Ctrl+Shift+Z, round after round, hold no more memory than the first round.
+void UndoRedoRounds() {
+  const QString text = ToQString(bench::MixedText(5'000'000));  // 10 MB
+  TForm1 form;
+  ShowActive(form);
+  auto* area = form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
+  auto* button = form.findChild<QPushButton*>(QStringLiteral("btEncode"));
+  area->setPlainText(text);
+  QTest::mouseClick(button, Qt::LeftButton);
+  area->setFocus();
+  Settle();
+  const double afterClick = StatusMiB("VmRSS:");
+  double afterTwo = 0;
+  constexpr int Rounds = 50;
+  for (int round = 1; round <= Rounds; ++round) {
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    Settle();
+    if (round == 2) afterTwo = StatusMiB("VmRSS:");
+  }
+  std::printf("10 MB text: resident %.0f MiB after the click, %.0f MiB after 2 undo/redo rounds, %.0f MiB after %d\n",
+              afterClick, afterTwo, StatusMiB("VmRSS:"), Rounds);
+}
+
 // Ctrl+Z after a click: the text before it put back.
 void Undo() {
   for (const double megabytes : {10.0, 50.0}) {
     const QString text = ToQString(bench::MixedText(static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t))));
     TForm1 form;
-    form.resize(DesignSize);
-    form.show();
+    ShowActive(form);
     auto* area = form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
     auto* button = form.findChild<QPushButton*>(QStringLiteral("btEncode"));
     const Measure undo = Run(
@@ -236,6 +286,7 @@ int main(int argc, char* argv[]) {
 
   Table();
   ManyClicks();
+  UndoRedoRounds();
   Undo();
   StartUp();
   return 0;
