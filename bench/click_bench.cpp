@@ -6,7 +6,7 @@
 // Also the memory of many clicks and of many undo/redo rounds, and the
 // start-up of the window beside a bare Qt program.
 // Run on the offscreen platform (bench/run.sh does).
-#include "bench/sample_text.h"
+#include "support/sample_text.h"
 #include "ui/qt/uMain.h"
 
 #include <QApplication>
@@ -121,8 +121,8 @@ void Table() {
   for (const double megabytes : {0.1, 1.0, 10.0, 50.0}) {
     const auto units = static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t));
     const int rounds = megabytes >= 50 ? 5 : megabytes >= 10 ? 9 : 21;
-    const QString text = ToQString(bench::MixedText(units));
-    const QString other = ToQString(bench::MixedText(units + 1).substr(1));  // same size, other text
+    const QString text = ToQString(sample::MixedText(units));
+    const QString other = ToQString(sample::MixedText(units + 1).substr(1));  // same size, other text
 
     TForm1 form;
     ShowActive(form);
@@ -165,7 +165,7 @@ void Table() {
 
 // Many clicks hold no more memory than one: the undo history keeps the last click only.
 void ManyClicks() {
-  const QString text = ToQString(bench::MixedText(5'000'000));  // 10 MB
+  const QString text = ToQString(sample::MixedText(5'000'000));  // 10 MB
   TForm1 form;
   ShowActive(form);
   auto* area = form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
@@ -185,7 +185,7 @@ void ManyClicks() {
 
 // Ctrl+Z and Ctrl+Shift+Z, round after round, hold no more memory than the first round.
 void UndoRedoRounds() {
-  const QString text = ToQString(bench::MixedText(5'000'000));  // 10 MB
+  const QString text = ToQString(sample::MixedText(5'000'000));  // 10 MB
   TForm1 form;
   ShowActive(form);
   auto* area = form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
@@ -210,7 +210,7 @@ void UndoRedoRounds() {
 // Ctrl+Z after a click: the text before it put back.
 void Undo() {
   for (const double megabytes : {10.0, 50.0}) {
-    const QString text = ToQString(bench::MixedText(static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t))));
+    const QString text = ToQString(sample::MixedText(static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t))));
     TForm1 form;
     ShowActive(form);
     auto* area = form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));

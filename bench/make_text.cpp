@@ -1,6 +1,6 @@
 // Writes the benchmarks' mixed text as UTF-8, for comparing against other tools.
 // Usage: make_text CODE_UNITS [--no-emoji]
-#include "bench/sample_text.h"
+#include "support/sample_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool emoji = !(argc > 2 && std::string_view(argv[2]) == "--no-emoji");
-  const std::u16string text = bench::MixedText(std::strtoull(argv[1], nullptr, 10), emoji);
+  const std::u16string text = sample::MixedText(std::strtoull(argv[1], nullptr, 10), emoji);
 
   std::string utf8;
   utf8.reserve(text.size() * 2);

@@ -1,7 +1,7 @@
 // ShiftLetters beside memcpy of the same bytes, the floor of any one-pass
 // transform, and beside copying them into a new string, the floor of any
 // function that returns one.
-#include "bench/sample_text.h"
+#include "support/sample_text.h"
 #include "shift/shift.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +19,7 @@ void SetThroughput(benchmark::State& state, std::size_t codeUnits) {
 }
 
 void BM_ShiftLetters(benchmark::State& state) {
-  const std::u16string text = bench::MixedText(static_cast<std::size_t>(state.range(0)) / sizeof(char16_t));
+  const std::u16string text = sample::MixedText(static_cast<std::size_t>(state.range(0)) / sizeof(char16_t));
   for (auto _ : state) {
     std::u16string result = shift::ShiftLetters(text, true, 3);
     benchmark::DoNotOptimize(result.data());
@@ -29,7 +29,7 @@ void BM_ShiftLetters(benchmark::State& state) {
 }
 
 void BM_Memcpy(benchmark::State& state) {
-  const std::u16string text = bench::MixedText(static_cast<std::size_t>(state.range(0)) / sizeof(char16_t));
+  const std::u16string text = sample::MixedText(static_cast<std::size_t>(state.range(0)) / sizeof(char16_t));
   std::vector<char16_t> copy(text.size());
   for (auto _ : state) {
     std::memcpy(copy.data(), text.data(), text.size() * sizeof(char16_t));
@@ -41,7 +41,7 @@ void BM_Memcpy(benchmark::State& state) {
 
 // What returning any new string of this size costs: allocation, page faults, copy.
 void BM_CopyToNewString(benchmark::State& state) {
-  const std::u16string text = bench::MixedText(static_cast<std::size_t>(state.range(0)) / sizeof(char16_t));
+  const std::u16string text = sample::MixedText(static_cast<std::size_t>(state.range(0)) / sizeof(char16_t));
   for (auto _ : state) {
     std::u16string copy(text);
     benchmark::DoNotOptimize(copy.data());

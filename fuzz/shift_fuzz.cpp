@@ -3,21 +3,10 @@
 // the steps that are accepted decoding gives back the trimmed text.
 #include "fuzz/fuzz_input.h"
 #include "shift/shift.h"
+#include "support/reference_shift.h"
 
-namespace {
-
-bool IsLetter(char16_t c) { return c >= shift::UpperFirst && c <= shift::LowerLast; }
-bool IsUpper(char16_t c) { return c >= shift::UpperFirst && c <= shift::UpperLast; }
-
-std::u16string Trim(const std::u16string& text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && text[first] <= 32) ++first;
-  while (last > first && text[last - 1] <= 32) --last;
-  return text.substr(first, last - first);
-}
-
-}  // namespace
+using reference::IsLetter;
+using reference::IsUpper;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < sizeof(std::int32_t) + 1) return 0;
@@ -25,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(&step, data, sizeof step);
   const bool encode = data[sizeof step] & 1;
   const std::u16string text = fuzz::Utf16(data + sizeof step + 1, size - sizeof step - 1);
-  const std::u16string trimmed = Trim(text);
+  const std::u16string trimmed = reference::Trim(text);
 
   const std::u16string shifted = shift::ShiftLetters(text, encode, step);
   fuzz::Require(shifted.size() == trimmed.size());

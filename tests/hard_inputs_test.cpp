@@ -1,6 +1,7 @@
 // The window under inputs that users throw at it: whole books pasted, many
 // clicks, garbage in the step box, and any step at all through ShiftText.
 #include "shift/shift.h"
+#include "support/sample_text.h"
 #include "ui/qt/TSpinEdit.h"
 #include "ui/qt/text_view.h"
 #include "ui/qt/uMain.h"
@@ -20,17 +21,15 @@ namespace {
 
 using test::AreaText;
 
-// About 80-character lines of mixed text: both cases, Ё, Latin, digits, an
-// emoji, a no-break space and a line separator.
+// The shared mixed text (both cases, Ё, Latin, digits, emoji, lines of about
+// 80 characters), closed by a line with a no-break space and a line
+// separator, which must pass unchanged too. Exactly `length` code units,
+// with no blank at either end.
 QString MixedText(qsizetype length) {
-  const QString line = QStringLiteral(
-      "Съешь же ещё этих мягких ЁЛОК, да выпей чаю\u00A0— 42 English words \U0001F600 "
-      "Щука\u2028ЮНЕСКО!\n");
-  QString text;
-  text.reserve(length + line.size());
-  while (text.size() < length) text += line;
-  text.truncate(length);
-  return text;
+  const QString last = QStringLiteral("\nЩука\u2028ЮНЕСКО чаю\u00A0— ок");
+  const std::u16string body = sample::MixedText(static_cast<std::size_t>(length - last.size()));
+  // The generator starts with a word.
+  return QString::fromUtf16(body.data(), static_cast<qsizetype>(body.size())) + last;
 }
 
 QString Shifted(const QString& text, bool encode, std::int32_t step) {

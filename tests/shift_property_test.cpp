@@ -2,6 +2,7 @@
 // blanks: whatever the text and the step, a round trip gives back the trimmed
 // text and only the 64 letters ever change, each within its own alphabet.
 #include "shift/shift.h"
+#include "support/reference_shift.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,6 @@ std::vector<char16_t> Pool() {
   return pool;
 }
 
-// Reference trim, written independently of the library's.
-std::u16string ReferenceTrim(const std::u16string& text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && text[first] <= 32) ++first;
-  while (last > first && text[last - 1] <= 32) --last;
-  return text.substr(first, last - first);
-}
-
 std::u16string RandomText(std::mt19937& random, const std::vector<char16_t>& pool) {
   std::uniform_int_distribution<int> length(0, 200);
   std::uniform_int_distribution<std::size_t> pick(0, pool.size() + 2);
@@ -47,8 +39,8 @@ std::u16string RandomText(std::mt19937& random, const std::vector<char16_t>& poo
   return text;
 }
 
-bool IsLetter(char16_t c) { return c >= shift::UpperFirst && c <= shift::LowerLast; }
-bool IsUpper(char16_t c) { return c >= shift::UpperFirst && c <= shift::UpperLast; }
+using reference::IsLetter;
+using reference::IsUpper;
 
 class RandomTexts : public testing::TestWithParam<std::uint32_t> {};
 
@@ -57,7 +49,7 @@ TEST_P(RandomTexts, RoundTripAndOnlyLettersChange) {
   const std::vector<char16_t> pool = Pool();
   for (int round = 0; round < 50; ++round) {
     const std::u16string text = RandomText(random, pool);
-    const std::u16string trimmed = ReferenceTrim(text);
+    const std::u16string trimmed = reference::Trim(text);
     for (std::int32_t step = 1; step <= 31; ++step) {
       const std::u16string encoded = shift::ShiftLetters(text, true, step);
       ASSERT_EQ(encoded.size(), trimmed.size());

@@ -1,11 +1,11 @@
-#include "bench/sample_text.h"
+#include "support/sample_text.h"
 
 #include <array>
 #include <cstdint>
 #include <random>
 #include <string_view>
 
-namespace bench {
+namespace sample {
 namespace {
 
 constexpr std::array<std::u16string_view, 24> RussianWords = {
@@ -64,4 +64,4 @@ std::u16string MixedText(std::size_t codeUnits, bool emoji) {
   return text;
 }
 
-}  // namespace bench
+}  // namespace sample
