@@ -42,7 +42,8 @@ double StatusMiB(const char* field) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(field)) return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ')[0].toDouble() / 1024;
+    if (line.startsWith(field))
+      return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ')[0].toDouble() / 1024;
   return 0;
 }
 void ResetPeak() {
@@ -134,27 +135,25 @@ void Table() {
     for (QPlainTextEdit* edit : {&plain, &undoable, &bare}) SetUpPlainEdit(*edit);
 
     const auto reset = [&text](QPlainTextEdit* edit) { return [edit, &text] { edit->setPlainText(text); }; };
-    const std::vector<Measure> m = RunSideBySide(
-        rounds, {{[&] {
-                    area->setPlainText(text);
-                    ShowActive(form);
-                  },
-                  [&] { QTest::mouseClick(button, Qt::LeftButton); }},
-                 {reset(&plain),
-                  [&] {
-                    const QString read = plain.toPlainText();
-                    plain.setPlainText(other);
-                  }},
-                 {reset(&undoable),
-                  [&] {
-                    const QString read = undoable.toPlainText();
-                    QTextCursor cursor(undoable.document());
-                    cursor.beginEditBlock();
-                    cursor.select(QTextCursor::Document);
-                    cursor.insertText(other);
-                    cursor.endEditBlock();
-                  }},
-                 {reset(&bare), [&] { bare.setPlainText(other); }}});
+    const Case clickCase{[&] {
+                           area->setPlainText(text);
+                           ShowActive(form);
+                         },
+                         [&] { QTest::mouseClick(button, Qt::LeftButton); }};
+    const Case plainCase{reset(&plain), [&] {
+                           const QString read = plain.toPlainText();
+                           plain.setPlainText(other);
+                         }};
+    const Case undoableCase{reset(&undoable), [&] {
+                              const QString read = undoable.toPlainText();
+                              QTextCursor cursor(undoable.document());
+                              cursor.beginEditBlock();
+                              cursor.select(QTextCursor::Document);
+                              cursor.insertText(other);
+                              cursor.endEditBlock();
+                            }};
+    const Case bareCase{reset(&bare), [&] { bare.setPlainText(other); }};
+    const std::vector<Measure> m = RunSideBySide(rounds, {clickCase, plainCase, undoableCase, bareCase});
     const Measure& click = m[0];
     std::printf("%4.1f MB %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f %9.2f %9.0f %9.0f %9.0f %9.0f\n", megabytes, click.ms,
                 m[1].ms, m[2].ms, m[3].ms, click.ms / m[1].ms, click.ms / m[2].ms, click.ms / m[3].ms, click.peakMiB,
@@ -270,9 +269,10 @@ void StartUp() {
     std::sort(t.begin(), t.end());
     median.push_back(t[Runs / 2]);
   }
-  std::printf("start-up to window shown, medians of %d: window %.1f ms, empty QWidget %.1f ms, QWidget with a label "
-              "%.1f ms\n",
-              Runs, median[0], median[1], median[2]);
+  std::printf(
+      "start-up to window shown, medians of %d: window %.1f ms, empty QWidget %.1f ms, QWidget with a label "
+      "%.1f ms\n",
+      Runs, median[0], median[1], median[2]);
   std::printf("window / empty QWidget %.2f, window / QWidget with a label %.2f\n", median[0] / median[1],
               median[0] / median[2]);
 }

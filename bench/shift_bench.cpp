@@ -1,8 +1,8 @@
 // ShiftLetters beside memcpy of the same bytes, the floor of any one-pass
 // transform, and beside copying them into a new string, the floor of any
 // function that returns one.
-#include "support/sample_text.h"
 #include "shift/shift.h"
+#include "support/sample_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,8 +17,8 @@ constexpr bool IsBlank(char16_t c) { return c <= u' '; }
 // and the low 5 bits are the index within the alphabet.
 constexpr char16_t ShiftOne(char16_t c, std::uint16_t delta) {
   const auto offset = static_cast<std::uint16_t>(c - UpperFirst);
-  const auto moved = static_cast<char16_t>(
-      UpperFirst + ((offset & AlphabetSize) | ((offset + delta) & (AlphabetSize - 1))));
+  const auto moved =
+      static_cast<char16_t>(UpperFirst + ((offset & AlphabetSize) | ((offset + delta) & (AlphabetSize - 1))));
   return offset < 2 * AlphabetSize ? moved : c;
 }
 

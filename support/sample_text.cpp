@@ -12,8 +12,7 @@ constexpr std::array<std::u16string_view, 24> RussianWords = {
     u"здесь", u"есть",  u"как",    u"заглавные", u"так",   u"и",       u"строчные", u"буквы",
     u"ещё",   u"ёлка",  u"съешь",  u"мягких",    u"булок", u"чаю",     u"шифр",     u"Цезаря",
     u"текст", u"сдвиг", u"письмо", u"Москва",    u"в",     u"объявил", u"щука",     u"ЮНЕСКО"};
-constexpr std::array<std::u16string_view, 6> LatinWords = {u"English", u"letters", u"Qt",
-                                                           u"shift",   u"GNU",     u"text"};
+constexpr std::array<std::u16string_view, 6> LatinWords = {u"English", u"letters", u"Qt", u"shift", u"GNU", u"text"};
 constexpr std::array<std::u16string_view, 6> Punctuation = {u",", u".", u"!", u"?", u";", u" —"};
 constexpr std::u16string_view Emoji = u"\U0001F600";
 constexpr std::size_t LineLength = 80;

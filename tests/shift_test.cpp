@@ -38,17 +38,16 @@ TEST_P(LetterShift, MovesWithinItsOwnAlphabet) {
 }
 
 // Both ends of both alphabets, both directions, the smallest, middle and largest step.
-INSTANTIATE_TEST_SUITE_P(
-    EndsOfAlphabets, LetterShift,
-    testing::Values(LetterCase{u'А', true, 1, u'Б'}, LetterCase{u'Я', true, 1, u'А'},
-                    LetterCase{u'а', true, 1, u'б'}, LetterCase{u'я', true, 1, u'а'},
-                    LetterCase{u'А', false, 1, u'Я'}, LetterCase{u'Я', false, 1, u'Ю'},
-                    LetterCase{u'а', false, 1, u'я'}, LetterCase{u'я', false, 1, u'ю'},
-                    LetterCase{u'А', true, 16, u'Р'}, LetterCase{u'Я', true, 16, u'П'},
-                    LetterCase{u'а', false, 16, u'р'}, LetterCase{u'я', false, 16, u'п'},
-                    LetterCase{u'А', true, 31, u'Я'}, LetterCase{u'Б', true, 31, u'А'},
-                    LetterCase{u'я', true, 31, u'ю'}, LetterCase{u'Я', false, 31, u'А'},
-                    LetterCase{u'а', false, 31, u'б'}, LetterCase{u'ю', false, 31, u'я'}));
+INSTANTIATE_TEST_SUITE_P(EndsOfAlphabets, LetterShift,
+                         testing::Values(LetterCase{u'А', true, 1, u'Б'}, LetterCase{u'Я', true, 1, u'А'},
+                                         LetterCase{u'а', true, 1, u'б'}, LetterCase{u'я', true, 1, u'а'},
+                                         LetterCase{u'А', false, 1, u'Я'}, LetterCase{u'Я', false, 1, u'Ю'},
+                                         LetterCase{u'а', false, 1, u'я'}, LetterCase{u'я', false, 1, u'ю'},
+                                         LetterCase{u'А', true, 16, u'Р'}, LetterCase{u'Я', true, 16, u'П'},
+                                         LetterCase{u'а', false, 16, u'р'}, LetterCase{u'я', false, 16, u'п'},
+                                         LetterCase{u'А', true, 31, u'Я'}, LetterCase{u'Б', true, 31, u'А'},
+                                         LetterCase{u'я', true, 31, u'ю'}, LetterCase{u'Я', false, 31, u'А'},
+                                         LetterCase{u'а', false, 31, u'б'}, LetterCase{u'ю', false, 31, u'я'}));
 
 // Every letter of both alphabets.
 std::u16string AllLetters() {
@@ -78,8 +77,8 @@ TEST(ShiftLetters, EveryLetterMovesByItsIndexModulo32AndKeepsItsCase) {
 // alphabets in Unicode among them.
 const std::u16string Mixed =
     u"Съешь же ещё этих мягких ЁЛОК,\r\nда выпей чаю!\tEnglish 0123 ~!@#$%^&*()\n"
-    u"\u00A0\u0400\u040F\u0450\u045F\u2028\U0001F600"
-    + std::u16string(1, u'\0') + u"ЯяАа" + Yo + SmallYo;
+    u"\u00A0\u0400\u040F\u0450\u045F\u2028\U0001F600" +
+    std::u16string(1, u'\0') + u"ЯяАа" + Yo + SmallYo;
 
 TEST(ShiftLetters, DecodeUndoesEncodeForEveryStep) {
   for (std::int32_t step = 1; step <= 31; ++step) {
@@ -90,8 +89,8 @@ TEST(ShiftLetters, DecodeUndoesEncodeForEveryStep) {
 }
 
 TEST(ShiftLetters, NonLettersPassUnchanged) {
-  const std::u16string others = u"Ёё\u0400\u040F\u0450\u045FAZaz09,.!?\r\n\t\u00A0\u2028\U0001F600\u007F\uFEFF"
-                                + std::u16string(1, u'\0') + u"x";
+  const std::u16string others =
+      u"Ёё\u0400\u040F\u0450\u045FAZaz09,.!?\r\n\t\u00A0\u2028\U0001F600\u007F\uFEFF" + std::u16string(1, u'\0') + u"x";
   for (std::int32_t step = 1; step <= 31; ++step) {
     EXPECT_EQ(ShiftLetters(others, true, step), others);
     EXPECT_EQ(ShiftLetters(others, false, step), others);
@@ -121,15 +120,15 @@ std::u16string Controls() {
   return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Trim,
-    testing::Values(TrimCase{"Empty", u"", u""}, TrimCase{"BlankOnly", u"  \r\n\r\n\t ", u""},
-                    TrimCase{"AllControlCodes", Controls() + u"я" + Controls(), u"я"},
-                    TrimCase{"NoRussianLetters", u"\r\n  Hello, world!\t\r\n", u"Hello, world!"},
-                    TrimCase{"InnerBreaksKept", u"\n\nстрока\r\n\r\n  строка\n\n", u"строка\r\n\r\n  строка"},
-                    TrimCase{"DelAndNoBreakSpaceKept", u"\u007F x \u00A0", u"\u007F x \u00A0"},
-                    TrimCase{"LineSeparatorKept", u" \u2028x\u2028 ", u"\u2028x\u2028"}),
-    [](const testing::TestParamInfo<TrimCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Trim,
+                         testing::Values(TrimCase{"Empty", u"", u""}, TrimCase{"BlankOnly", u"  \r\n\r\n\t ", u""},
+                                         TrimCase{"AllControlCodes", Controls() + u"я" + Controls(), u"я"},
+                                         TrimCase{"NoRussianLetters", u"\r\n  Hello, world!\t\r\n", u"Hello, world!"},
+                                         TrimCase{"InnerBreaksKept", u"\n\nстрока\r\n\r\n  строка\n\n",
+                                                  u"строка\r\n\r\n  строка"},
+                                         TrimCase{"DelAndNoBreakSpaceKept", u"\u007F x \u00A0", u"\u007F x \u00A0"},
+                                         TrimCase{"LineSeparatorKept", u" \u2028x\u2028 ", u"\u2028x\u2028"}),
+                         [](const testing::TestParamInfo<TrimCase>& info) { return std::string(info.param.name); });
 
 TEST(Trimmed, DropsTheGivenLineBreakAtTheEndsInAnyMixWithBlanks) {
   constexpr char16_t Break = u'\u2029';
@@ -142,8 +141,8 @@ TEST(Trimmed, DropsTheGivenLineBreakAtTheEndsInAnyMixWithBlanks) {
 
 TEST(ShiftLetters, StaysInsideItsAlphabetForStepsThatAreRefused) {
   const std::u16string letters = AllLetters();
-  for (const std::int32_t step : {0, -1, 32, 33, -33, 1000, std::numeric_limits<std::int32_t>::min(),
-                                  std::numeric_limits<std::int32_t>::max()}) {
+  for (const std::int32_t step :
+       {0, -1, 32, 33, -33, 1000, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
     for (const bool encode : {true, false}) {
       const std::u16string out = ShiftLetters(letters, encode, step);
       ASSERT_EQ(out.size(), letters.size());
@@ -176,13 +175,12 @@ TEST_P(Step, IsRefusedOutside1To31) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, Step,
-    testing::Values(StepCase{"Zero", 0, true}, StepCase{"MinusOne", -1, true}, StepCase{"ThirtyTwo", 32, true},
-                    StepCase{"Hundred", 100, true},
-                    StepCase{"Int32Min", std::numeric_limits<std::int32_t>::min(), true},
-                    StepCase{"Int32Max", std::numeric_limits<std::int32_t>::max(), true},
-                    StepCase{"One", 1, false}, StepCase{"ThirtyOne", 31, false}),
-    [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits, Step,
+                         testing::Values(StepCase{"Zero", 0, true}, StepCase{"MinusOne", -1, true},
+                                         StepCase{"ThirtyTwo", 32, true}, StepCase{"Hundred", 100, true},
+                                         StepCase{"Int32Min", std::numeric_limits<std::int32_t>::min(), true},
+                                         StepCase{"Int32Max", std::numeric_limits<std::int32_t>::max(), true},
+                                         StepCase{"One", 1, false}, StepCase{"ThirtyOne", 31, false}),
+                         [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -93,15 +93,16 @@ TEST_P(Typing, TakesDigitsSignsTheSeparatorAndControls) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Typing,
-    testing::Values(
-        TypedCase{"Digit", u"7", u".", true}, TypedCase{"Plus", u"+", u".", true}, TypedCase{"Minus", u"-", u".", true},
-        TypedCase{"Point", u".", u".", true}, TypedCase{"CommaWhereTheSeparatorIsAComma", u",", u",", true},
-        TypedCase{"CommaWhereItIsNot", u",", u".", false}, TypedCase{"Backspace", u"\b", u".", true},
-        TypedCase{"Tab", u"\t", u".", true}, TypedCase{"Delete", u"\u007F", u".", true},
-        TypedCase{"Nothing", u"", u".", true}, TypedCase{"LatinLetter", u"k", u".", false},
-        TypedCase{"CyrillicLetter", u"к", u".", false}, TypedCase{"Space", u" ", u".", false},
-        TypedCase{"Dollar", u"$", u".", false}, TypedCase{"FullwidthDigit", u"\uFF17", u".", false},
-        TypedCase{"DigitThenLetter", u"7a", u".", false}, TypedCase{"NoBreakSpace", u"\u00A0", u".", false}),
+    testing::Values(TypedCase{"Digit", u"7", u".", true}, TypedCase{"Plus", u"+", u".", true},
+                    TypedCase{"Minus", u"-", u".", true}, TypedCase{"Point", u".", u".", true},
+                    TypedCase{"CommaWhereTheSeparatorIsAComma", u",", u",", true},
+                    TypedCase{"CommaWhereItIsNot", u",", u".", false}, TypedCase{"Backspace", u"\b", u".", true},
+                    TypedCase{"Tab", u"\t", u".", true}, TypedCase{"Delete", u"\u007F", u".", true},
+                    TypedCase{"Nothing", u"", u".", true}, TypedCase{"LatinLetter", u"k", u".", false},
+                    TypedCase{"CyrillicLetter", u"к", u".", false}, TypedCase{"Space", u" ", u".", false},
+                    TypedCase{"Dollar", u"$", u".", false}, TypedCase{"FullwidthDigit", u"\uFF17", u".", false},
+                    TypedCase{"DigitThenLetter", u"7a", u".", false},
+                    TypedCase{"NoBreakSpace", u"\u00A0", u".", false}),
     [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -52,8 +52,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   for (QWidget* control : std::initializer_list<QWidget*>{Label1, seN, Label2, btEncode, btDecode})
     control->setMinimumWidth(std::max(control->minimumWidth(), control->sizeHint().width()));
   resize(std::max(width(), minimumSizeHint().width()), height());
-  if (const QScreen* screen = this->screen())
-    move(screen->availableGeometry().center() - rect().center());
+  if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 
   seN->setFocus();
   seN->selectAll();
