@@ -45,6 +45,8 @@ bool WouldInsert(const QKeyEvent& event) {
 }  // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+  // Without a base style the proxy takes the application's style as it is
+  // now; a later QApplication::setStyle() does not reach this box.
   auto* style = new RepeatTimingStyle;
   style->setParent(this);
   setStyle(style);

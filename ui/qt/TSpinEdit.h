@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// A QAbstractSpinBox rather than a QSpinBox: QSpinBox validates what is typed
+// and clamps its value to the range, and this box must keep any text, read
+// "40" as 40 until the focus leaves and read words as MinValue.
 class TSpinEdit : public QAbstractSpinBox {
   Q_OBJECT
   Q_PROPERTY(int MinValue READ MinValue WRITE setMinValue)
