@@ -4,10 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 
-bukvosdvig_install_packages
-bukvosdvig_build default
+bukvosdvig_install_packages "${BUKVOSDVIG_BUILD_PACKAGES[@]}"
+bukvosdvig_build program
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
-  echo "Built build/ui/bukvosdvig, but there is no display to show its window on." >&2
+  echo "Built build-program/ui/qt/bukvosdvig, but there is no display to show its window on." >&2
   exit 1
 fi
-exec build/ui/bukvosdvig
+exec build-program/ui/qt/bukvosdvig

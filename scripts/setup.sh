@@ -2,13 +2,17 @@
 # and builds a CMake preset. Sourced, not run.
 
 # Debian and Ubuntu package names.
-# libqt6svg6 draws the SVG icon; xvfb, xauth, openbox, wmctrl and imagemagick run
-# the real program on a virtual display in the smoke test.
-BUKVOSDVIG_PACKAGES=(cmake g++ qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6 libgtest-dev libbenchmark-dev
+# What the program needs to build and run (run.sh); libqt6svg6 draws the SVG icon.
+BUKVOSDVIG_BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6)
+# What the tests and benchmarks add (test.sh): GoogleTest, Google Benchmark,
+# and xvfb, xauth, openbox, wmctrl and imagemagick to run the real program on
+# a virtual display in the smoke test.
+BUKVOSDVIG_PACKAGES=("${BUKVOSDVIG_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev
                      xvfb xauth openbox wmctrl imagemagick)
 
-# The fuzz targets need clang and its libFuzzer runtime.
-BUKVOSDVIG_FUZZ_PACKAGES=(clang libclang-rt-dev)
+# The sanitizer build and the fuzz targets need clang and its runtimes; the
+# format check needs clang-format.
+BUKVOSDVIG_CLANG_PACKAGES=(clang libclang-rt-dev clang-format)
 
 bukvosdvig_missing_packages() {
   local package
@@ -42,9 +46,12 @@ bukvosdvig_install_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 }
 
-# Configures and builds the given preset (default: "default").
+# Configures and builds the given preset (default: "default"). In CI a warning
+# fails the build.
 bukvosdvig_build() {
   local preset=${1:-default}
-  cmake --preset "$preset"
+  local strict=()
+  [[ ${CI:-} == true ]] && strict=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+  cmake --preset "$preset" "${strict[@]}"
   cmake --build --preset "$preset" --parallel "$(nproc)"
 }
