@@ -103,6 +103,14 @@ void ShowActive(TForm1& form) {
   if (!QTest::qWaitForWindowActive(&form)) std::fprintf(stderr, "the window did not become active\n");
 }
 
+// The window, shown and active, with its text area and «Кодировать».
+struct Window {
+  Window() { ShowActive(form); }
+  TForm1 form;
+  QPlainTextEdit* area = form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
+  QPushButton* button = form.findChild<QPushButton*>(QStringLiteral("btEncode"));
+};
+
 QString ToQString(const std::u16string& text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -125,10 +133,9 @@ void Table() {
     const QString text = ToQString(sample::MixedText(units));
     const QString other = ToQString(sample::MixedText(units + 1).substr(1));  // same size, other text
 
-    TForm1 form;
-    ShowActive(form);
-    auto* area = form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
-    auto* button = form.findChild<QPushButton*>(QStringLiteral("btEncode"));
+    Window window;
+    QPlainTextEdit* area = window.area;
+    QPushButton* button = window.button;
     QPlainTextEdit plain;
     QPlainTextEdit undoable;
     QPlainTextEdit bare;
@@ -137,7 +144,7 @@ void Table() {
     const auto reset = [&text](QPlainTextEdit* edit) { return [edit, &text] { edit->setPlainText(text); }; };
     const Case clickCase{[&] {
                            area->setPlainText(text);
-                           ShowActive(form);
+                           ShowActive(window.form);
                          },
                          [&] { QTest::mouseClick(button, Qt::LeftButton); }};
     const Case plainCase{reset(&plain), [&] {
@@ -165,10 +172,9 @@ void Table() {
 // Many clicks hold no more memory than one: the undo history keeps the last click only.
 void ManyClicks() {
   const QString text = ToQString(sample::MixedText(5'000'000));  // 10 MB
-  TForm1 form;
-  ShowActive(form);
-  auto* area = form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
-  auto* button = form.findChild<QPushButton*>(QStringLiteral("btEncode"));
+  Window window;
+  QPlainTextEdit* area = window.area;
+  QPushButton* button = window.button;
   area->setPlainText(text);
   Settle();
   double afterOne = 0;
@@ -185,10 +191,9 @@ void ManyClicks() {
 // Ctrl+Z and Ctrl+Shift+Z, round after round, hold no more memory than the first round.
 void UndoRedoRounds() {
   const QString text = ToQString(sample::MixedText(5'000'000));  // 10 MB
-  TForm1 form;
-  ShowActive(form);
-  auto* area = form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
-  auto* button = form.findChild<QPushButton*>(QStringLiteral("btEncode"));
+  Window window;
+  QPlainTextEdit* area = window.area;
+  QPushButton* button = window.button;
   area->setPlainText(text);
   QTest::mouseClick(button, Qt::LeftButton);
   area->setFocus();
@@ -210,10 +215,9 @@ void UndoRedoRounds() {
 void Undo() {
   for (const double megabytes : {10.0, 50.0}) {
     const QString text = ToQString(sample::MixedText(static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t))));
-    TForm1 form;
-    ShowActive(form);
-    auto* area = form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"));
-    auto* button = form.findChild<QPushButton*>(QStringLiteral("btEncode"));
+    Window window;
+    QPlainTextEdit* area = window.area;
+    QPushButton* button = window.button;
     const Measure undo = Run(
         3,
         [&] {
