@@ -2,7 +2,8 @@
 # and builds a CMake preset. Sourced, not run.
 
 # Debian and Ubuntu package names.
-# What the program needs to build and run (run.sh); libqt6svg6 draws the SVG icon.
+# What the program needs to build and run (run.sh); libqt6svg6 draws the SVG icon,
+# and make is named because cmake only recommends it and no recommends are installed.
 BUKVOSDVIG_BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6)
 # What the tests and benchmarks add (test.sh): GoogleTest, Google Benchmark,
 # and xvfb, xauth, openbox, wmctrl and imagemagick to run the real program on
@@ -13,6 +14,9 @@ BUKVOSDVIG_PACKAGES=("${BUKVOSDVIG_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark
 # The sanitizer build and the fuzz targets need clang and its runtimes; the
 # format check needs clang-format.
 BUKVOSDVIG_CLANG_PACKAGES=(clang libclang-rt-dev clang-format)
+
+# scripts/fresh_debian_check.sh builds a minimal Debian with these.
+BUKVOSDVIG_FRESH_CHECK_PACKAGES=(debootstrap debian-archive-keyring)
 
 bukvosdvig_missing_packages() {
   local package
