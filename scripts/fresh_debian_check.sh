@@ -10,7 +10,9 @@
 # /dev from a shared namespace can take the machine's /dev/pts with it). The
 # system is then removed, so no run reuses what an earlier one installed.
 #
-# Run as root. Logs stay in build-fresh/.
+# Run as root: scripts/fresh_debian_check.sh [COMMAND...] runs COMMAND (default
+# ./test.sh) in the clone instead. Logs and the smoke test's screenshot stay in
+# build-fresh/.
 set -euo pipefail
 self=$(realpath "$0")
 cd "$(dirname "$self")/.."
@@ -23,6 +25,7 @@ root=$area/$suite
 if [[ -n ${BUKVOSDVIG_FRESH_NAMESPACE:-} ]]; then
   mirror=$1
   head=$2
+  shift 2
   start=$SECONDS
   echo "debootstrap --variant=minbase $suite from $mirror"
   if ! debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$area/debootstrap.log" 2>&1; then
@@ -43,13 +46,15 @@ if [[ -n ${BUKVOSDVIG_FRESH_NAMESPACE:-} ]]; then
   # A root login on the new system: its own PATH and HOME, no variable of this machine.
   start=$SECONDS
   status=0
-  chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb \
+  chroot "$root" /usr/bin/env -i -C /root/bukvosdvig HOME=/root TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /root/bukvosdvig/test.sh || status=$?
-  echo "./test.sh on the minimal system took $((SECONDS - start)) s, exit status $status"
+    "$@" || status=$?
+  echo "$* on the minimal system took $((SECONDS - start)) s, exit status $status"
+  cp "$root/root/bukvosdvig/build/tests/smoke.png" "$area/" 2>/dev/null || true
   exit "$status"
 fi
 
+[[ $# -gt 0 ]] || set -- ./test.sh
 [[ $(id -u) -eq 0 ]] || { echo "fresh_debian_check: needs root (debootstrap, chroot, mounts)" >&2; exit 1; }
 
 source scripts/setup.sh
@@ -87,13 +92,13 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # A system left by a run that was killed outright goes first.
-rm -rf --one-file-system "$root"
+rm -rf --one-file-system "$root" "$area/smoke.png"
 mkdir -p "$area"
 
 start=$SECONDS
 # In the background, so that a signal reaches the traps above at once.
 BUKVOSDVIG_FRESH_NAMESPACE=1 unshare --mount --propagation private --pid --mount-proc --kill-child \
-  "$self" "$mirror" "$head" &
+  "$self" "$mirror" "$head" "$@" &
 namespaces=$!
 status=0
 wait "$namespaces" || status=$?
