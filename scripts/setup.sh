@@ -15,8 +15,9 @@ BUKVOSDVIG_PACKAGES=("${BUKVOSDVIG_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark
 # format check needs clang-format.
 BUKVOSDVIG_CLANG_PACKAGES=(clang libclang-rt-dev clang-format)
 
-# scripts/fresh_debian_check.sh builds a minimal Debian with these.
-BUKVOSDVIG_FRESH_CHECK_PACKAGES=(debootstrap debian-archive-keyring)
+# scripts/fresh_debian_check.sh builds a minimal Debian with these and clones the
+# repository into it.
+BUKVOSDVIG_FRESH_CHECK_PACKAGES=(debootstrap debian-archive-keyring git)
 
 bukvosdvig_missing_packages() {
   local package
