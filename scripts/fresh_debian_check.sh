@@ -39,6 +39,9 @@ if [[ -n ${BUKVOSDVIG_FRESH_NAMESPACE:-} ]]; then
   git clone --quiet --no-checkout "$PWD" "$root/root/bukvosdvig"
   git -C "$root/root/bukvosdvig" checkout --quiet --detach "$head"
 
+  # Its root a mount point of its own, as on a booted system: unshare's
+  # --propagation, for one, needs that.
+  mount --bind "$root" "$root"
   mount -t proc proc "$root/proc"
   mount -t sysfs sysfs "$root/sys"
   mount --rbind /dev "$root/dev"
