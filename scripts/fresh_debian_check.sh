@@ -65,6 +65,7 @@ bukvosdvig_install_packages "${BUKVOSDVIG_FRESH_CHECK_PACKAGES[@]}"
 
 # The Debian mirror this machine's apt uses for the suite, as apt itself reads its sources.
 host_mirror() {
+  # shellcheck disable=SC2016  # $(...) are apt's fields, not the shell's
   apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(IDENTIFIER)' 2>/dev/null |
     awk -v suite="$suite" '$2 == suite && $3 == "Packages" && !found { print $1; found = 1 }'
 }
@@ -77,6 +78,7 @@ if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
 fi
 
 namespaces=
+# shellcheck disable=SC2317  # run by the trap below
 remove_system() {
   local status=$?
   trap - EXIT
