@@ -70,7 +70,10 @@ host_mirror() {
     awk -v suite="$suite" '$2 == suite && $3 == "Packages" && !found { print $1; found = 1 }'
 }
 mirror=$(host_mirror)
-mirror=${mirror:-http://deb.debian.org/debian}
+if [[ -z $mirror ]]; then
+  echo "fresh_debian_check: this machine's apt has no source for Debian $suite to build the system from" >&2
+  exit 1
+fi
 
 head=$(git rev-parse HEAD)
 if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
