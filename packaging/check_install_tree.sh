@@ -8,7 +8,8 @@ build=$1 stage=$2 id=$3
 command -v appstreamcli >/dev/null || { echo "appstreamcli is missing, skipped"; exit 77; }
 
 rm -rf "$stage"
-cmake --install "$build" --prefix "$stage/usr" >/dev/null
+# By component, so that the build's install_manifest.txt stays the user's own.
+cmake --install "$build" --component Unspecified --prefix "$stage/usr" >/dev/null
 expected=(
   usr/bin/bukvosdvig
   "usr/share/applications/$id.desktop"
