@@ -10,6 +10,12 @@ BUKVOSDVIG_BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-
 # a virtual display in the smoke test.
 BUKVOSDVIG_PACKAGES=("${BUKVOSDVIG_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev
                      xvfb xauth openbox wmctrl imagemagick)
+# xdotool and xclip click the real window and read its text; weston, qt6-wayland
+# and x11-utils run it on Wayland; qt6-translations-l10n gives Qt's strings in
+# Russian and German; desktop-file-utils, appstream, dpkg-dev, file and lintian
+# check the desktop entry, the metainfo and the .deb.
+BUKVOSDVIG_PACKAGES+=(xdotool xclip weston qt6-wayland x11-utils qt6-translations-l10n
+                      desktop-file-utils appstream dpkg-dev file lintian)
 
 # The sanitizer build and the fuzz targets need clang and its runtimes; the
 # format check needs clang-format.

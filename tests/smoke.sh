@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual X display with a window manager, waits
-# for its window, saves a screenshot and closes the window as a user would;
-# the program must then exit with status 0.
-# Usage: smoke.sh PROGRAM SCREENSHOT.png
+# for its window, saves a screenshot of it, clicks «Кодировать» and copies the
+# text area's text to check the sample was shifted, and closes the window as a
+# user would; the program must then exit with status 0. Given its desktop
+# entry, it also checks that the entry's StartupWMClass names the window.
+# Usage: smoke.sh PROGRAM SCREENSHOT.png [DESKTOP_FILE]
 set -euo pipefail
 
 program=$1
 shot=$2
+desktop_file=${3:-}
 title='Буквосдвиг'
+encoded_sample='Иежтэ жтуэ ЛБЛ ИБДМБГОЬЖ убл й туспшоьж
+вфлгь, б убл зж English letters! Гпу лбл!'
 
 if [[ -z ${BUKVOSDVIG_SMOKE_DISPLAY:-} ]]; then
-  for tool in xvfb-run openbox wmctrl import; do
+  for tool in xvfb-run openbox wmctrl import xdotool xclip; do
     command -v "$tool" >/dev/null || { echo "smoke.sh: $tool is missing, skipped"; exit 77; }
   done
   BUKVOSDVIG_SMOKE_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
@@ -41,11 +46,34 @@ for ((i = 0; i < 150; i++)); do
   sleep 0.1
 done
 shown || { echo "smoke.sh: no window titled $title among:"; wmctrl -l || true; kill "$app"; exit 1; }
-wmctrl -lG
+wmctrl -lx
+window=$(wmctrl -l | awk -v title="$title" 'index($0, title) { print $1; exit }')
+
+if [[ -n $desktop_file ]]; then
+  wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_file")
+  # wmctrl -x prints WM_CLASS as instance.class; the desktop matches either part.
+  classes=$(wmctrl -lx | awk -v id="$window" '$1 == id { print $3 }')
+  [[ .$classes. == *".$wm_class."* ]] ||
+    { echo "smoke.sh: StartupWMClass=$wm_class does not name the window, whose WM_CLASS is $classes"; kill "$app"; exit 1; }
+fi
 
 sleep 1  # let it paint
-import -window root "$shot"
+import -frame -window "$window" "$shot"
 echo "screenshot: $shot"
+
+# «Кодировать» and a point of the text area, in the window as its form lays it out.
+xdotool mousemove --window "$window" 308 20 click 1
+sleep 0.3
+xdotool mousemove --window "$window" 200 100 click 1 key ctrl+a ctrl+c
+sleep 0.3
+text=$(xclip -out -selection clipboard)
+if [[ $text != "$encoded_sample" ]]; then
+  echo "smoke.sh: after the click the text area holds:"
+  echo "$text"
+  kill "$app"
+  exit 1
+fi
+echo "the click shifted the sample"
 
 wmctrl -c "$title"
 status=0
