@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in the prefix PREFIX (made on first use),
+# never in ~/.wine. Usage: wine_run.sh PREFIX PROGRAM [ARGUMENT...]
+# Exits with 77 (skipped) when Wine is missing.
+set -euo pipefail
+
+export WINEPREFIX=$1
+shift
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installer prompts while the prefix is made.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+for tool in wine wineserver wineboot flock setsid; do
+  command -v "$tool" >/dev/null || { echo "wine_run.sh: $tool is missing, skipped" >&2; exit 77; }
+done
+
+mkdir -p "$WINEPREFIX"
+{
+  flock 9
+  # The server and the services that wineboot starts outlive this script: with
+  # ctest's pipes as their output, ctest would wait for them after every test.
+  setsid wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
+  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    wineboot -i </dev/null >/dev/null 2>&1 9>&-
+  fi
+} 9>"$WINEPREFIX/.lock"
+
+exec wine "$@"

@@ -1,0 +1,168 @@
+#include "ui/win32/TSpinEdit.h"
+
+#include "ui/win32/wide.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <array>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr UINT_PTR SubclassId = 1;
+// The spin buttons' repeat timer. The up-down control's own timers, which
+// accelerate on their own schedule, are kept from it.
+constexpr UINT_PTR RepeatTimer = 0x5E4E;
+
+// The user's decimal separator, which may be typed as part of a number.
+std::wstring DecimalSeparator() {
+  std::array<wchar_t, 8> separator{};
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator.data(),
+                      static_cast<int>(separator.size())) == 0)
+    return L".";
+  return separator.data();
+}
+
+bool IsEnter(WPARAM key) { return key == VK_RETURN; }
+
+}  // namespace
+
+TSpinEdit::~TSpinEdit() {
+  if (edit_) RemoveWindowSubclass(edit_, EditProc, SubclassId);
+  if (spin_) RemoveWindowSubclass(spin_, SpinProc, SubclassId);
+}
+
+void TSpinEdit::Attach(HWND edit, HWND spin, const step::Limits& limits) {
+  edit_ = edit;
+  spin_ = spin;
+  limits_ = limits;
+  SetWindowSubclass(edit_, EditProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(spin_, SpinProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+std::int32_t TSpinEdit::Value() const { return step::ValueOf(win32::View(win32::WindowText(edit_)), limits_); }
+
+void TSpinEdit::setValue(std::int32_t value) { SetWindowTextW(edit_, std::to_wstring(value).c_str()); }
+
+void TSpinEdit::StepBy(int steps) {
+  setValue(step::Stepped(win32::View(win32::WindowText(edit_)), steps, limits_));
+  SendMessageW(edit_, EM_SETSEL, 0, -1);
+}
+
+void TSpinEdit::Refuse() const { MessageBeep(MB_OK); }
+
+LRESULT CALLBACK TSpinEdit::EditProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+  return reinterpret_cast<TSpinEdit*>(self)->OnEdit(message, wParam, lParam);
+}
+
+LRESULT CALLBACK TSpinEdit::SpinProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+  return reinterpret_cast<TSpinEdit*>(self)->OnSpin(message, wParam, lParam);
+}
+
+LRESULT TSpinEdit::OnEdit(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_GETDLGCODE: {
+      // Enter comes to the box, to be refused, instead of going to the dialog.
+      LRESULT code = DefSubclassProc(edit_, message, wParam, lParam);
+      const auto* msg = reinterpret_cast<const MSG*>(lParam);
+      if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && IsEnter(msg->wParam))
+        code |= DLGC_WANTMESSAGE;
+      return code;
+    }
+    case WM_KEYDOWN:
+      if (wParam == VK_UP || wParam == VK_DOWN) {
+        StepBy(wParam == VK_UP ? 1 : -1);
+        return 0;
+      }
+      if (IsEnter(wParam)) return 0;  // refused as the character it types
+      break;
+    case WM_CHAR: {
+      const wchar_t typed[] = {static_cast<wchar_t>(wParam), L'\0'};
+      const bool enter = typed[0] == L'\r' || typed[0] == L'\n';
+      if (enter || !step::MayBeTyped(win32::View(std::wstring_view(typed, 1)), win32::View(DecimalSeparator()))) {
+        Refuse();
+        return 0;
+      }
+      break;
+    }
+    case WM_KILLFOCUS: {
+      // Only a move to another control of the window is leaving the box;
+      // another window taking over is not, as the focus comes back to it.
+      const auto gaining = reinterpret_cast<HWND>(wParam);
+      if (gaining && GetAncestor(gaining, GA_ROOT) == GetAncestor(edit_, GA_ROOT)) {
+        if (const auto corrected = step::CorrectionOnLeaving(win32::View(win32::WindowText(edit_)), limits_))
+          setValue(*corrected);
+      }
+      break;
+    }
+    case WM_NCDESTROY: {
+      const HWND edit = std::exchange(edit_, nullptr);
+      RemoveWindowSubclass(edit, EditProc, SubclassId);
+      return DefSubclassProc(edit, message, wParam, lParam);
+    }
+    default:
+      break;
+  }
+  return DefSubclassProc(edit_, message, wParam, lParam);
+}
+
+int TSpinEdit::ButtonAt(POINT point) const {
+  RECT client;
+  GetClientRect(spin_, &client);
+  if (!PtInRect(&client, point)) return 0;
+  return point.y < (client.bottom - client.top) / 2 ? 1 : -1;
+}
+
+void TSpinEdit::Press(POINT point) {
+  const int button = ButtonAt(point);
+  if (button == 0) return;
+  // The press moves the focus into the box, as any control's press would;
+  // where that is refused the press does nothing.
+  if (GetFocus() != edit_) SetFocus(edit_);
+  if (GetFocus() != edit_) return;
+  held_ = button;
+  StepBy(held_);
+  SetTimer(spin_, RepeatTimer, RepeatDelayMs, nullptr);
+}
+
+void TSpinEdit::Release() {
+  held_ = 0;
+  KillTimer(spin_, RepeatTimer);
+}
+
+LRESULT TSpinEdit::OnSpin(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      Press(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      if (held_ == 0) return 0;
+      break;  // the control draws the button pressed and takes the mouse
+    }
+    case WM_TIMER:
+      if (wParam != RepeatTimer) return 0;  // the control's own repeat
+      if (held_ != 0) {
+        SetTimer(spin_, RepeatTimer, RepeatIntervalMs, nullptr);
+        POINT cursor;
+        GetCursorPos(&cursor);
+        ScreenToClient(spin_, &cursor);
+        // As with any button, the repeat pauses while the pointer is off the one held.
+        if (ButtonAt(cursor) == held_) StepBy(held_);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      Release();
+      break;
+    case WM_NCDESTROY: {
+      Release();
+      const HWND spin = std::exchange(spin_, nullptr);
+      RemoveWindowSubclass(spin, SpinProc, SubclassId);
+      return DefSubclassProc(spin, message, wParam, lParam);
+    }
+    default:
+      break;
+  }
+  return DefSubclassProc(spin_, message, wParam, lParam);
+}

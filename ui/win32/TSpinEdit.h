@@ -1,0 +1,54 @@
+// The step box: an EDIT control with an up-down control beside it, whose text
+// is the truth. Its value is whatever its text reads as (step/step_box.h); it
+// refuses typed keys that cannot be part of a number with a beep, steps with
+// Up, Down and the spin buttons, and brings a number out of range back within
+// the limits when the focus leaves it for another control of the window.
+#pragma once
+
+#include "step/step_box.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+class TSpinEdit {
+ public:
+  // How long a held spin button waits before it repeats, and how often it then repeats.
+  static constexpr UINT RepeatDelayMs = 400;
+  static constexpr UINT RepeatIntervalMs = 100;
+
+  TSpinEdit() = default;
+  TSpinEdit(const TSpinEdit&) = delete;
+  TSpinEdit& operator=(const TSpinEdit&) = delete;
+  ~TSpinEdit();
+
+  // Takes over the two controls of the dialog.
+  void Attach(HWND edit, HWND spin, const step::Limits& limits);
+
+  HWND Edit() const { return edit_; }
+  HWND Spin() const { return spin_; }
+
+  // The text read as a number, MinValue when it is not one. Not clamped.
+  std::int32_t Value() const;
+  void setValue(std::int32_t value);
+
+ private:
+  static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                   DWORD_PTR self);
+  static LRESULT CALLBACK SpinProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                   DWORD_PTR self);
+  LRESULT OnEdit(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnSpin(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void StepBy(int steps);
+  // +1 for the upper spin button under the point, -1 for the lower one.
+  int ButtonAt(POINT point) const;
+  void Press(POINT point);
+  void Release();
+  void Refuse() const;
+
+  HWND edit_ = nullptr;
+  HWND spin_ = nullptr;
+  step::Limits limits_;
+  int held_ = 0;  // the spin button held down, as ButtonAt gives it; 0 for none
+};

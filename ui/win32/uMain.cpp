@@ -1,0 +1,270 @@
+#include "ui/win32/uMain.h"
+
+#include "shift/shift.h"
+#include "ui/win32/memo_text.h"
+#include "ui/win32/uMain_ids.h"
+#include "ui/win32/wide.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr step::Limits StepLimits{1, 31, 1};
+constexpr LONG_PTR EncodeTag = 1;
+constexpr LONG_PTR DecodeTag = 0;
+
+// The template's font ("MS Shell Dlg", 8 points), made again at each DPI.
+constexpr int FontPoints = 8;
+constexpr wchar_t FontFace[] = L"MS Shell Dlg";
+
+// The text area's smallest height below the strip, at 96 dpi.
+constexpr int MinMemoHeight = 40;
+// Texts at least this long show a busy cursor while they are shifted.
+constexpr int BusyTextLength = 100'000;
+
+constexpr UINT_PTR MemoSubclassId = 1;
+
+HFONT MakeFont(UINT dpi) {
+  return CreateFontW(-MulDiv(FontPoints, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, FontFace);
+}
+
+int TextWidth(HDC dc, std::wstring_view text) {
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+void Place(HWND control, const form_layout::Box& box) {
+  SetWindowPos(control, nullptr, box.x, box.y, box.width, box.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ShowError(HWND owner, const std::string& message) {
+  MessageBoxW(owner, win32::FromUtf8(message).c_str(), L"Error", MB_OK | MB_ICONERROR);
+}
+
+class BusyCursor {
+ public:
+  explicit BusyCursor(bool busy) : previous_(busy ? SetCursor(LoadCursorW(nullptr, IDC_WAIT)) : nullptr), busy_(busy) {}
+  ~BusyCursor() {
+    if (busy_) SetCursor(previous_);
+  }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  HCURSOR previous_;
+  bool busy_;
+};
+
+// The dialog manager's own rescaling on a DPI change (Windows 10 1703 and
+// later) would fight FitTo; it is switched off where the system has it.
+void KeepDialogFromRescaling(HWND dialog) {
+  using Behaviour = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
+  const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  if (!user32) return;
+  if (const auto set = reinterpret_cast<Behaviour>(
+          reinterpret_cast<void*>(GetProcAddress(user32, "SetDialogDpiChangeBehavior"))))
+    set(dialog, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
+}
+
+}  // namespace
+
+TForm1::TForm1(HINSTANCE instance) {
+  CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_FORM1), nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+TForm1::~TForm1() {
+  if (handle_) DestroyWindow(handle_);
+  if (font_) DeleteObject(font_);
+  for (HICON icon : icons_)
+    if (icon) DestroyIcon(icon);
+}
+
+bool TForm1::PreTranslate(MSG& message) const { return handle_ && IsDialogMessageW(handle_, &message); }
+
+INT_PTR CALLBACK TForm1::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<TForm1*>(lParam);
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    self->handle_ = window;
+    self->OnInit();
+    return FALSE;  // the focus is set already
+  }
+  auto* self = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, DWLP_USER));
+  return self ? self->OnMessage(message, wParam, lParam) : FALSE;
+}
+
+void TForm1::OnInit() {
+  Panel1 = GetDlgItem(handle_, IDC_PANEL1);
+  mmText = GetDlgItem(handle_, IDC_MMTEXT);
+  Label1 = GetDlgItem(handle_, IDC_LABEL1);
+  seN.Attach(GetDlgItem(handle_, IDC_SEN), GetDlgItem(handle_, IDC_SEN_SPIN), StepLimits);
+  Label2 = GetDlgItem(handle_, IDC_LABEL2);
+  btEncode = GetDlgItem(handle_, IDC_BTENCODE);
+  btDecode = GetDlgItem(handle_, IDC_BTDECODE);
+  SetWindowLongPtrW(btEncode, GWLP_USERDATA, EncodeTag);
+  SetWindowLongPtrW(btDecode, GWLP_USERDATA, DecodeTag);
+
+  // The control's own limit is 32767 characters; 0 lifts it to the most it can hold.
+  SendMessageW(mmText, EM_SETLIMITTEXT, 0, 0);
+  SetWindowSubclass(mmText, MemoProc, MemoSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  KeepDialogFromRescaling(handle_);
+
+  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
+  for (int which : {ICON_BIG, ICON_SMALL}) {
+    const int metric = which == ICON_BIG ? SM_CXICON : SM_CXSMICON;
+    HICON& icon = icons_[which == ICON_BIG ? 0 : 1];
+    const int size = GetSystemMetricsForDpi(metric, GetDpiForWindow(handle_));
+    icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_BUKVOSDVIG), IMAGE_ICON, size, size, 0));
+    SendMessageW(handle_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+  }
+
+  FitTo(GetDpiForWindow(handle_));
+  const int S422 = form_layout::Scaled(form_layout::DesignClientWidth, static_cast<int>(dpi_));
+  const int S183 = form_layout::Scaled(form_layout::DesignClientHeight, static_cast<int>(dpi_));
+  const SIZE outer = OuterSize(SIZE{std::max(S422, strip_.MinClientWidth), S183 + std::max(0, strip_.Height - form_layout::Scaled(41, static_cast<int>(dpi_)))});
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  SetWindowPos(handle_, nullptr, work.left + (work.right - work.left - outer.cx) / 2,
+               work.top + (work.bottom - work.top - outer.cy) / 2, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+
+  SetFocus(seN.Edit());
+  SendMessageW(seN.Edit(), EM_SETSEL, 0, -1);
+}
+
+SIZE TForm1::OuterSize(SIZE client) const {
+  RECT rect{0, 0, client.cx, client.cy};
+  AdjustWindowRectExForDpi(&rect, static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE)), dpi_);
+  return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void TForm1::FitTo(UINT Dpi) {
+  dpi_ = Dpi;
+  const HFONT font = MakeFont(Dpi);
+  for (HWND control = GetWindow(handle_, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT))
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (font_) DeleteObject(font_);
+  font_ = font;
+
+  form_layout::Measured m;
+  const HDC dc = GetDC(handle_);
+  const HGDIOBJ previous = SelectObject(dc, font_);
+  m.Label1Caption = TextWidth(dc, win32::WindowText(Label1));
+  m.Label2Caption = TextWidth(dc, win32::WindowText(Label2));
+  m.btEncodeCaption = TextWidth(dc, win32::WindowText(btEncode));
+  m.btDecodeCaption = TextWidth(dc, win32::WindowText(btDecode));
+  m.StepText = std::max(TextWidth(dc, std::to_wstring(StepLimits.MinValue) + L' '),
+                        TextWidth(dc, std::to_wstring(StepLimits.MaxValue) + L' '));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  m.LineHeight = metrics.tmHeight;
+  SelectObject(dc, previous);
+  ReleaseDC(handle_, dc);
+
+  const LRESULT margins = SendMessageW(seN.Edit(), EM_GETMARGINS, 0, 0);
+  m.EditFrame = 2 * GetSystemMetricsForDpi(SM_CXEDGE, Dpi) + LOWORD(margins) + HIWORD(margins) + 2;
+  m.SpinWidth = GetSystemMetricsForDpi(SM_CXVSCROLL, Dpi);
+
+  strip_ = form_layout::StripAt(static_cast<int>(Dpi), m);
+  Place(Label1, strip_.Label1);
+  Place(seN.Edit(), strip_.seN);
+  Place(seN.Spin(), strip_.seNSpin);
+  Place(Label2, strip_.Label2);
+  Place(btEncode, strip_.btEncode);
+  Place(btDecode, strip_.btDecode);
+  PlaceClient();
+  InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TForm1::PlaceClient() const {
+  RECT client;
+  GetClientRect(handle_, &client);
+  Place(Panel1, {0, 0, client.right, strip_.Height});
+  Place(mmText, {0, strip_.Height, client.right, std::max(0L, client.bottom - strip_.Height)});
+}
+
+INT_PTR TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND: {
+      const auto sender = reinterpret_cast<HWND>(lParam);
+      if (HIWORD(wParam) == BN_CLICKED && sender && (sender == btEncode || sender == btDecode)) {
+        // A press that could not take the focus would come before the step
+        // box brought its value back within range, so it is dropped.
+        if (GetFocus() == sender) btEncodeClick(sender);
+        return TRUE;
+      }
+      // Enter and Esc send IDOK and IDCANCEL; the window has neither a
+      // default nor a cancel button, so they do nothing.
+      return LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL;
+    }
+    case WM_SIZE:
+      PlaceClient();
+      return TRUE;
+    case WM_GETMINMAXINFO: {
+      if (!Panel1) return FALSE;
+      const SIZE least = OuterSize(
+          SIZE{strip_.MinClientWidth, strip_.Height + form_layout::Scaled(MinMemoHeight, static_cast<int>(dpi_))});
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      info->ptMinTrackSize = POINT{least.cx, least.cy};
+      return TRUE;
+    }
+    case WM_DPICHANGED: {
+      FitTo(HIWORD(wParam));
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(handle_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return TRUE;
+    }
+    case WM_CLOSE:
+      DestroyWindow(handle_);
+      return TRUE;
+    case WM_DESTROY:
+      handle_ = nullptr;
+      PostQuitMessage(0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+LRESULT CALLBACK TForm1::MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  // In a dialog a multi-line edit closes the window on Esc; the text area does not.
+  if ((message == WM_KEYDOWN || message == WM_CHAR) && wParam == VK_ESCAPE) return 0;
+  // Nor does the dialog select the whole text when Tab brings the focus in,
+  // where typing would then replace it.
+  if (message == WM_GETDLGCODE) return DefSubclassProc(window, message, wParam, lParam) & ~DLGC_HASSETSEL;
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(window, MemoProc, MemoSubclassId);
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void TForm1::btEncodeClick(HWND Sender) {
+  const std::int32_t Step = seN.Value();
+  const LONG_PTR Tag = GetWindowLongPtrW(Sender, GWLP_USERDATA);
+  ShiftText((Tag & 0xFF) != 0, Step);
+}
+
+void TForm1::ShiftText(bool Encode, std::int32_t Step) {
+  if (const auto error = shift::StepError(Step)) {
+    ShowError(handle_, *error);
+    return;
+  }
+
+  const BusyCursor busy(GetWindowTextLengthW(mmText) >= BusyTextLength);
+  const std::wstring text = win32::WindowText(mmText);
+  const std::u16string_view kept = shift::Trimmed(win32::View(text));
+  std::wstring result(kept.size(), L'\0');
+  shift::ShiftLettersTo(kept, Encode, Step, reinterpret_cast<char16_t*>(result.data()));
+  if (result == text) return;
+  win32::ReplaceText(mmText, result);
+}

@@ -1,0 +1,63 @@
+// The main window: the step box, the two buttons and the text they shift,
+// made from the dialog template IDD_FORM1 in uMain.rc.
+#pragma once
+
+#include "ui/win32/TSpinEdit.h"
+#include "ui/win32/form_layout.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+class TForm1 {
+ public:
+  // Makes the window from its stored layout, sized for its screen's DPI and
+  // centred on that screen, with the focus in the step box; not yet shown.
+  explicit TForm1(HINSTANCE instance);
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+  ~TForm1();
+
+  HWND Handle() const { return handle_; }
+
+  // The dialog's keyboard interface (Tab, Shift+Tab, Enter or Space on a
+  // button) for a message of the loop; true when it took the message.
+  bool PreTranslate(MSG& message) const;
+
+  // Shifts the letters of the text area by Step, forward when Encode, or
+  // shows the error box for a step out of range and leaves the text as it is.
+  void ShiftText(bool Encode, std::int32_t Step);
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                   DWORD_PTR self);
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnInit();
+
+  // Both buttons: the direction is the low byte of the clicked button's Tag.
+  void btEncodeClick(HWND Sender);
+
+  // The font, the strip and the window's smallest size for Dpi.
+  void FitTo(UINT Dpi);
+  void PlaceClient() const;
+  SIZE OuterSize(SIZE client) const;
+
+  HWND handle_ = nullptr;
+  // The controls, as the template names them.
+  HWND Panel1 = nullptr;
+  HWND mmText = nullptr;
+  HWND Label1 = nullptr;
+  TSpinEdit seN;
+  HWND Label2 = nullptr;
+  HWND btEncode = nullptr;
+  HWND btDecode = nullptr;
+
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+  HFONT font_ = nullptr;
+  HICON icons_[2] = {nullptr, nullptr};  // large and small
+  form_layout::Strip strip_;
+};
+
+// The application's one main window, set by the program's entry.
+extern TForm1* Form1;
