@@ -18,10 +18,11 @@ done
 mkdir -p "$WINEPREFIX"
 {
   flock 9
-  # The server and the services that wineboot starts outlive this script: with
+  # The server and the services that start with it outlive this script: with
   # ctest's pipes as their output, ctest would wait for them after every test.
-  setsid wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
-  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+  # So a new server is started here, detached, and wineboot starts the
+  # services with no pipe of ours (fails when a server runs already).
+  if setsid wineserver -p </dev/null >/dev/null 2>&1 9>&-; then
     wineboot -i </dev/null >/dev/null 2>&1 9>&-
   fi
 } 9>"$WINEPREFIX/.lock"

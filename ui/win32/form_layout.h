@@ -12,6 +12,7 @@ struct Box {
   int height = 0;
   constexpr int Right() const { return x + width; }
   constexpr int Bottom() const { return y + height; }
+  friend constexpr bool operator==(const Box&, const Box&) = default;
 };
 
 // Sizes in the window's font at its DPI, in pixels.

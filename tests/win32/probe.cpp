@@ -1,0 +1,151 @@
+// Looks into the running program's window from outside, for the black-box
+// test: the texts, places and focus of its controls, and the error box. It
+// only reads; the test drives the window with real X input. Its "shift"
+// command gives what a click must make of a text, from the letter shift.
+//
+//   probe text CONTROL FILE      the control's whole text, UTF-16LE, into FILE
+//   probe selection CONTROL      the selection's start and end
+//   probe rect CONTROL           left top right bottom on the screen
+//   probe client                 the window's client area on the screen
+//   probe focus                  the name of the control with the focus
+//   probe error                  the text of an open error box (UTF-8), or exit 1
+//   probe shift IN OUT ENCODE STEP   ShiftLetters of the UTF-16LE file IN into OUT
+#include "shift/shift.h"
+#include "ui/win32/uMain_ids.h"
+
+#include <windows.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct Control {
+  std::string_view name;
+  int id;
+};
+
+constexpr std::array<Control, 8> Controls{{{"Panel1", IDC_PANEL1},
+                                           {"mmText", IDC_MMTEXT},
+                                           {"Label1", IDC_LABEL1},
+                                           {"seN", IDC_SEN},
+                                           {"seNSpin", IDC_SEN_SPIN},
+                                           {"Label2", IDC_LABEL2},
+                                           {"btEncode", IDC_BTENCODE},
+                                           {"btDecode", IDC_BTDECODE}}};
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "probe: %s\n", what);
+  std::exit(2);
+}
+
+HWND Form() {
+  const HWND form = FindWindowW(L"#32770", L"Буквосдвиг");
+  if (!form) Fail("no window titled Буквосдвиг");
+  return form;
+}
+
+HWND ControlNamed(std::string_view name) {
+  for (const Control& control : Controls)
+    if (control.name == name) return GetDlgItem(Form(), control.id);
+  Fail("no such control");
+}
+
+// The text through WM_GETTEXT, which Windows carries across processes.
+std::wstring TextOf(HWND window) {
+  const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+  std::wstring text(length + 1, L'\0');
+  const auto copied = static_cast<std::size_t>(
+      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+  text.resize(copied);
+  return text;
+}
+
+void WriteUtf16(const char* path, std::u16string_view text) {
+  std::ofstream out(path, std::ios::binary);
+  for (char16_t unit : text) {
+    out.put(static_cast<char>(unit & 0xFF));
+    out.put(static_cast<char>(unit >> 8));
+  }
+  if (!out) Fail("cannot write the file");
+}
+
+std::u16string ReadUtf16(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::u16string text(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                    (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  return text;
+}
+
+std::u16string_view View(const std::wstring& text) {
+  return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
+
+void PrintRect(const RECT& rect) {
+  std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+}
+
+BOOL CALLBACK PrintMessageText(HWND child, LPARAM found) {
+  std::array<wchar_t, 16> className{};
+  GetClassNameW(child, className.data(), static_cast<int>(className.size()));
+  if (std::wstring_view(className.data()) != L"Static") return TRUE;
+  const std::wstring text = TextOf(child);
+  if (text.empty()) return TRUE;
+  std::string utf8(text.size() * 3, '\0');
+  utf8.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                           utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                                                           nullptr)));
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fputc('\n', stdout);
+  *reinterpret_cast<bool*>(found) = true;
+  return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  if (command == "text" && argc == 4) {
+    WriteUtf16(argv[3], View(TextOf(ControlNamed(argv[2]))));
+  } else if (command == "selection" && argc == 3) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(ControlNamed(argv[2]), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    std::printf("%lu %lu\n", start, end);
+  } else if (command == "rect" && argc == 3) {
+    RECT rect;
+    GetWindowRect(ControlNamed(argv[2]), &rect);
+    PrintRect(rect);
+  } else if (command == "client" && argc == 2) {
+    RECT rect;
+    GetClientRect(Form(), &rect);
+    MapWindowPoints(Form(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    PrintRect(rect);
+  } else if (command == "focus" && argc == 2) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(Form(), nullptr), &info)) Fail("no thread information");
+    const int id = GetDlgCtrlID(info.hwndFocus);
+    for (const Control& control : Controls)
+      if (control.id == id && info.hwndFocus) std::printf("%.*s\n", static_cast<int>(control.name.size()), control.name.data());
+  } else if (command == "error" && argc == 2) {
+    const HWND box = FindWindowW(L"#32770", L"Error");
+    bool found = false;
+    if (box) EnumChildWindows(box, PrintMessageText, reinterpret_cast<LPARAM>(&found));
+    return found ? 0 : 1;
+  } else if (command == "shift" && argc == 6) {
+    WriteUtf16(argv[3], shift::ShiftLetters(ReadUtf16(argv[2]), std::string_view(argv[4]) == "1", std::atoi(argv[5])));
+  } else {
+    Fail("unknown command; see probe.cpp");
+  }
+  return 0;
+}

@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# The real bukvosdvig.exe under Wine on a virtual X display with a window
+# manager, driven with real X input (xdotool, and xclip for the clipboard) and
+# watched through probe.exe, which reads the window's controls from outside.
+# Leaves screenshots in WORKDIR. Skipped (77) when a tool is missing.
+# Usage: program_test.sh BUKVOSDVIG.EXE PROBE.EXE WORKDIR
+set -euo pipefail
+
+program=$(realpath "$1")
+probe_exe=$(realpath "$2")
+work=$(realpath "$3")
+title='Буквосдвиг'
+
+if [[ -z ${BUKVOSDVIG_TEST_DISPLAY:-} ]]; then
+  for tool in wine wineserver wineboot xvfb-run openbox xdotool xclip wmctrl import iconv; do
+    command -v "$tool" >/dev/null || { echo "program_test.sh: $tool is missing, skipped"; exit 77; }
+  done
+  BUKVOSDVIG_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+export LANG=C.UTF-8
+export WINEPREFIX=$work/wineprefix-gui WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+# Its own prefix: Wine's desktop process keeps the display it was started on,
+# so this prefix's server ends with each run.
+wineserver -k 2>/dev/null || true
+mkdir -p "$work"
+scratch=$(mktemp -d)
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+app=
+cleanup() {
+  [[ -n $app ]] && kill "$app" 2>/dev/null
+  kill "$wm" 2>/dev/null
+  wineserver -k 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+for ((i = 0; i < 100; i++)); do
+  wmctrl -m >/dev/null 2>&1 && break
+  sleep 0.1
+done
+[[ -f $WINEPREFIX/system.reg ]] || wineboot -i </dev/null >/dev/null 2>&1
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+check() {  # check WHAT EXPECTED ACTUAL
+  if [[ $2 == "$3" ]]; then echo "ok: $1"; else fail "$1: expected [$2], got [$3]"; fi
+}
+
+probe() { wine "$probe_exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+# The control's text in UTF-8, with its CR LF pairs written as \r\n.
+text_of() {
+  probe text "$1" "$scratch/text.u16"
+  iconv -f UTF-16LE -t UTF-8 "$scratch/text.u16" | sed -z 's/\r/\\r/g; s/\n/\\n/g'
+}
+centre_of() {
+  local l t r b
+  read -r l t r b < <(probe rect "$1")
+  echo "$(((l + r) / 2)) $(((t + b) / 2))"
+}
+click() {
+  local x y
+  read -r x y < <(centre_of "$1")
+  xdotool mousemove --sync "$x" "$y" click 1
+  sleep 0.3
+}
+keys() {
+  xdotool key --clearmodifiers --delay 30 "$@"
+  sleep 0.3
+}
+typed() {
+  xdotool type --clearmodifiers --delay 30 "$1"
+  sleep 0.3
+}
+# Waits until the memo's text differs from $1 (big texts take a while under Wine).
+wait_change() {
+  local before=$1 i
+  for ((i = 0; i < 600; i++)); do
+    probe text mmText "$scratch/now.u16"
+    cmp -s "$scratch/now.u16" "$before" || return 0
+    sleep 0.2
+  done
+  return 1
+}
+paste_into() {  # paste_into CONTROL FILE: select everything in the control and paste the file there
+  xclip -selection clipboard -i "$2"
+  click "$1"
+  keys ctrl+Home ctrl+shift+End ctrl+v
+}
+
+wine "$program" </dev/null >"$scratch/program.log" 2>&1 &
+app=$!
+for ((i = 0; i < 300; i++)); do
+  probe client >/dev/null 2>&1 && break
+  kill -0 "$app" 2>/dev/null || { echo "the program ended before its window showed"; exit 1; }
+  sleep 0.1
+done
+sleep 1
+window=$(xdotool search --name "^$title\$" | head -n 1)
+[[ -n $window ]] || { echo "no X window titled $title"; exit 1; }
+
+echo "-- start"
+check caption "$title" "$(xdotool getwindowname "$window")"
+check "focus at start" seN "$(probe focus)"
+check "step text" 1 "$(text_of seN)"
+check "step text selected" "0 1" "$(probe selection seN)"
+sample='Здесь есть КАК ЗАГЛАВНЫЕ так и строчные\r\nбуквы, а так же English letters! Вот как!'
+check "sample lines" "$sample\\r\\n" "$(text_of mmText)"
+read -r l t r b < <(probe client)
+read -r sw sh < <(xdotool getdisplaygeometry)
+cx=$(((l + r) / 2)) cy=$(((t + b) / 2))
+if ((cx < sw / 2 - 20 || cx > sw / 2 + 20 || cy < sh / 2 - 30 || cy > sh / 2 + 30)); then
+  fail "window not centred: client centre $cx,$cy on a ${sw}x$sh screen"
+else
+  echo "ok: centred"
+fi
+import -window root "$work/win32_start.png"
+
+echo "-- keyboard order"
+order=
+for _ in 1 2 3 4; do
+  keys Tab
+  order+="$(probe focus) "
+done
+check "Tab order" "btEncode btDecode mmText seN " "$order"
+
+echo "-- sample encoded and decoded"
+encoded='Иежтэ жтуэ ЛБЛ ИБДМБГОЬЖ убл й туспшоьж\r\nвфлгь, б убл зж English letters! Гпу лбл!'
+click btEncode
+check "encoded by 1" "$encoded" "$(text_of mmText)"
+click btDecode
+check "decoded by 1" "$sample" "$(text_of mmText)"
+
+echo "-- Ctrl+Z after a click"
+click mmText
+keys ctrl+z
+check "undo gives the text before the click" "$encoded" "$(text_of mmText)"
+
+echo "-- trimming and a character beyond the BMP"
+printf '  \n\tАБВ 😀 Я\n  \n' >"$scratch/blank.txt"
+paste_into mmText "$scratch/blank.txt"
+check "pasted" "  \\r\\n"$'\t'"АБВ 😀 Я\\r\\n  \\r\\n" "$(text_of mmText)"
+click btEncode
+check "trimmed and shifted" 'БВГ 😀 А' "$(text_of mmText)"
+
+echo "-- the step box"
+click seN
+keys ctrl+a
+keys BackSpace
+typed 5
+typed a
+check "a letter refused" 5 "$(text_of seN)"
+keys Return
+check "Enter refused" 5 "$(text_of seN)"
+keys Up Up
+check "Up twice" 7 "$(text_of seN)"
+for case in "0 1" "40 31"; do
+  read -r value bound <<<"$case"
+  click seN
+  keys ctrl+Home shift+End BackSpace
+  typed "$value"
+  keys Tab
+  check "$value clamped on leaving" "$bound" "$(text_of seN)"
+done
+
+printf '$1F' >"$scratch/hex.txt"
+paste_into seN "$scratch/hex.txt"
+check "pasted \$1F kept" '$1F' "$(text_of seN)"
+printf 'Бв' >"$scratch/two.txt"
+paste_into mmText "$scratch/two.txt"
+click btEncode
+check "\$1F shifts by 31" 'Аб' "$(text_of mmText)"
+check "the box still shows \$1F" '$1F' "$(text_of seN)"
+
+echo "-- 40 typed, then a mouse click on a button"
+click seN
+keys ctrl+Home shift+End BackSpace
+typed 40
+click btEncode
+if probe error >/dev/null; then fail "an error box showed"; keys Return; else echo "ok: no error box"; fi
+check "the box clamped" 31 "$(text_of seN)"
+check "shifted by 31" 'Яа' "$(text_of mmText)"
+
+echo "-- resize"
+read -r sl st sr sb < <(probe rect Panel1)
+read -r bl bt br bb < <(probe rect btDecode)
+strip=$((sb - st))
+xdotool windowsize --sync "$window" 800 500
+sleep 1
+read -r l t r b < <(probe client)
+read -r pl pt pr pb < <(probe rect Panel1)
+read -r ml mt mr mb < <(probe rect mmText)
+read -r bl2 bt2 br2 bb2 < <(probe rect btDecode)
+check "the strip keeps its height" "$strip" "$((pb - pt))"
+check "the strip spans the width" "$l $r" "$pl $pr"
+check "the text area takes the rest" "$pb $l $r $b" "$mt $ml $mr $mb"
+check "the buttons stay" "$((bl - sl)) $((bt - st))" "$((bl2 - pl)) $((bt2 - pt))"
+import -window root "$work/win32_resized.png"
+
+echo "-- a 1 MB text"
+line='Съешь же ещё этих мягких французских булок, да выпей ЧАЮ. The quick brown fox 😀 0123'
+for ((i = 0; i < 6500; i++)); do echo "$line"; done >"$scratch/big.txt"
+paste_into mmText "$scratch/big.txt"
+probe text mmText "$scratch/before.u16"
+probe shift "$scratch/before.u16" "$scratch/expected.u16" 1 7
+keys ctrl+Home
+click seN
+keys ctrl+Home shift+End BackSpace
+typed 7
+click btEncode
+if wait_change "$scratch/before.u16"; then
+  probe text mmText "$scratch/after.u16"
+  if cmp -s "$scratch/after.u16" "$scratch/expected.u16"; then
+    echo "ok: 1 MB shifted exactly ($(stat -c %s "$scratch/after.u16") bytes of UTF-16)"
+  else
+    fail "the 1 MB text differs from ShiftLetters of it"
+  fi
+else
+  fail "the 1 MB text did not change"
+fi
+before_units=$(($(stat -c %s "$scratch/before.u16") / 2))
+((before_units > 500000)) || fail "the pasted text is only $before_units code units"
+
+echo "-- close"
+wmctrl -c "$title"
+status=0
+wait "$app" || status=$?
+app=
+check "exit status" 0 "$status"
+
+echo "$failures failure(s)"
+((failures == 0))
