@@ -25,6 +25,13 @@ BUKVOSDVIG_CLANG_PACKAGES=(clang libclang-rt-dev clang-format)
 # repository into it.
 BUKVOSDVIG_FRESH_CHECK_PACKAGES=(debootstrap debian-archive-keyring git)
 
+# The Windows program: mingw-w64's posix-thread compilers and resource
+# compiler, GoogleTest's sources to build for Windows, librsvg2-bin and
+# icoutils to draw the icon, Wine to run the tests, and a virtual display
+# with X input (xdotool, xclip) for the test of the real program.
+BUKVOSDVIG_WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest librsvg2-bin
+                             icoutils wine wine64 xvfb xauth openbox wmctrl imagemagick xdotool xclip)
+
 bukvosdvig_missing_packages() {
   local package
   for package in "$@"; do
@@ -65,4 +72,11 @@ bukvosdvig_build() {
   [[ ${CI:-} == true ]] && strict=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
   cmake --preset "$preset" "${strict[@]}"
   cmake --build --preset "$preset" --parallel "$(nproc)"
+}
+
+# Builds the Windows program (preset windows) and runs its tests under Wine.
+bukvosdvig_windows() {
+  bukvosdvig_install_packages "${BUKVOSDVIG_WINDOWS_PACKAGES[@]}"
+  bukvosdvig_build windows
+  ctest --preset windows --parallel "$(nproc)"
 }

@@ -146,6 +146,11 @@ check "pasted" "  \\r\\n"$'\t'"АБВ 😀 Я\\r\\n  \\r\\n" "$(text_of mmText)"
 click btEncode
 check "trimmed and shifted" 'БВГ 😀 А' "$(text_of mmText)"
 
+printf 'abc' >"$scratch/same.txt"
+paste_into mmText "$scratch/same.txt"
+click btEncode
+check "an equal result leaves the text and its caret alone" "abc 3 3" "$(text_of mmText) $(probe selection mmText)"
+
 echo "-- the step box"
 click seN
 keys ctrl+a
@@ -157,6 +162,25 @@ keys Return
 check "Enter refused" 5 "$(text_of seN)"
 keys Up Up
 check "Up twice" 7 "$(text_of seN)"
+read -r l t r b < <(probe rect seNSpin)
+up_x=$(((l + r) / 2)) up_y=$((t + (b - t) / 4)) down_y=$((b - (b - t) / 4))
+xdotool mousemove --sync "$up_x" "$up_y" click 1
+sleep 0.3
+check "a click on the upper spin button" 8 "$(text_of seN)"
+check "the click moved the focus into the box" seN "$(probe focus)"
+# Held for 2.5 s: a step on the press, repeats from 400 ms every 100 ms,
+# about 22 steps in all. The up-down control's own acceleration (5 a step
+# after 2 s) would reach the bound.
+click seN
+keys ctrl+Home shift+End BackSpace
+typed 31
+xdotool mousemove --sync "$up_x" "$down_y" mousedown 1
+sleep 2.5
+xdotool mouseup 1
+sleep 0.3
+held=$(text_of seN)
+if ((held >= 5 && held <= 14)); then echo "ok: held lower spin button stepped to $held"; else fail "held lower spin button gave $held"; fi
+
 for case in "0 1" "40 31"; do
   read -r value bound <<<"$case"
   click seN

@@ -1,0 +1,153 @@
+// One "Кодировать" click on big texts in the Win32 window, end to end, beside
+// the other ways the text area could take the same text: the EDIT control's
+// EM_REPLACESEL with redrawing on, SetWindowTextW (no undo), and the rich
+// edit control (MSFTEDIT_CLASS) of the same size and settings. Each figure is
+// the median of a few runs made side by side in this one process, until the
+// message queue is idle again. Needs a display (bench/win32/run.sh runs it
+// under Wine on a virtual one).
+#include "bench/sample_text.h"
+#include "ui/win32/memo_text.h"
+#include "ui/win32/uMain.h"
+#include "ui/win32/uMain_ids.h"
+#include "ui/win32/wide.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Settle() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (Form1->PreTranslate(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  UpdateWindow(Form1->Handle());
+}
+
+double NowMs() {
+  LARGE_INTEGER now;
+  LARGE_INTEGER frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    Settle();
+    const double start = NowMs();
+    work();
+    Settle();
+    times.push_back(NowMs() - start);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// The sample text with CR LF line breaks, as the text area holds it.
+std::wstring AreaText(std::size_t units) {
+  const std::u16string text = bench::MixedText(units);
+  std::wstring area;
+  area.reserve(text.size() + text.size() / 40);
+  for (char16_t unit : text) {
+    if (unit == u'\n') area += L'\r';
+    area += static_cast<wchar_t>(unit);
+  }
+  return area;
+}
+
+void SetRichText(HWND rich, const std::wstring& text, bool undoable) {
+  if (!undoable) {
+    SetWindowTextW(rich, text.c_str());
+    return;
+  }
+  SendMessageW(rich, WM_SETREDRAW, FALSE, 0);
+  SETTEXTEX how{ST_KEEPUNDO | ST_UNICODE, 1200};
+  SendMessageW(rich, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&how), reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(rich, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(rich, nullptr, TRUE);
+}
+
+std::wstring RichText(HWND rich) {
+  GETTEXTLENGTHEX length{GTL_USECRLF | GTL_NUMCHARS, 1200};
+  const auto units = static_cast<std::size_t>(SendMessageW(rich, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
+  std::wstring text(units + 1, L'\0');
+  GETTEXTEX get{static_cast<DWORD>(text.size() * sizeof(wchar_t)), GT_USECRLF, 1200, nullptr, nullptr};
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(rich, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
+}  // namespace
+
+int main() {
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+  InitCommonControlsEx(&controls);
+  LoadLibraryW(L"msftedit.dll");
+
+  TForm1 form(GetModuleHandleW(nullptr));
+  Form1 = &form;
+  ShowWindow(form.Handle(), SW_SHOW);
+  SetForegroundWindow(form.Handle());
+  Settle();
+  const HWND memo = GetDlgItem(form.Handle(), IDC_MMTEXT);
+  const HWND encode = GetDlgItem(form.Handle(), IDC_BTENCODE);
+  RECT area;
+  GetWindowRect(memo, &area);
+  MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&area), 2);
+  const HWND rich = CreateWindowExW(WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, L"",
+                                    WS_CHILD | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL, area.left,
+                                    area.top, area.right - area.left, area.bottom - area.top, form.Handle(), nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(rich, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+
+  std::printf("Times in ms, median of the runs; Wine's controls, not Windows'.\n");
+  std::printf("%6s %9s %13s %13s %13s %13s %13s %s\n", "size", "click", "replace", "replace+draw", "settext",
+              "rich undo", "rich set", "rich lossless");
+  for (const auto& [megabytes, runs] : {std::pair{1.0, 5}, std::pair{10.0, 3}}) {
+    const auto units = static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t));
+    const std::wstring text = AreaText(units);
+    const std::wstring other = AreaText(units + 1).substr(1);  // same size, other text
+
+    const auto reset = [&] { SetWindowTextW(memo, text.c_str()); };
+    const double click = Median(runs, reset, [&] {
+      SendMessageW(encode, BM_CLICK, 0, 0);
+    });
+    if (win32::WindowText(memo) == text) {
+      std::fprintf(stderr, "the click changed nothing: does the window have the focus?\n");
+      return 1;
+    }
+    const auto replace = [&](win32::Replacement how) {
+      return Median(runs, reset, [&] { win32::ReplaceText(memo, other, how); });
+    };
+    const double undoable = replace(win32::Replacement::Undoable);
+    const double redrawing = replace(win32::Replacement::UndoableRedrawing);
+    const double plain = replace(win32::Replacement::Plain);
+
+    ShowWindow(memo, SW_HIDE);
+    ShowWindow(rich, SW_SHOW);
+    const auto richReset = [&] { SetRichText(rich, text, false); };
+    const double richUndo = Median(runs, richReset, [&] { SetRichText(rich, other, true); });
+    const double richSet = Median(runs, richReset, [&] { SetRichText(rich, other, false); });
+    const bool lossless = RichText(rich) == other;
+    ShowWindow(rich, SW_HIDE);
+    ShowWindow(memo, SW_SHOW);
+
+    std::printf("%3.0f MB %9.0f %13.0f %13.0f %13.0f %13.0f %13.0f %s\n", megabytes, click, undoable, redrawing, plain,
+                richUndo, richSet, lossless ? "yes" : "no");
+    std::fflush(stdout);
+  }
+  Form1 = nullptr;
+  return 0;
+}
