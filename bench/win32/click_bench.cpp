@@ -16,6 +16,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -41,13 +42,13 @@ double NowMs() {
   return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
-double Median(int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
+// The median time of `work(run)` over the runs, each until the queue is idle.
+double Median(int runs, const std::function<void(int)>& work) {
   std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    prepare();
+  for (int run = 0; run < runs; ++run) {
     Settle();
     const double start = NowMs();
-    work();
+    work(run);
     Settle();
     times.push_back(NowMs() - start);
   }
@@ -113,23 +114,25 @@ int main() {
   SendMessageW(rich, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
 
   std::printf("Times in ms, median of the runs; Wine's controls, not Windows'.\n");
-  std::printf("%6s %9s %13s %13s %13s %13s %13s %s\n", "size", "click", "replace", "replace+draw", "settext",
-              "rich undo", "rich set", "rich lossless");
-  for (const auto& [megabytes, runs] : {std::pair{1.0, 5}, std::pair{10.0, 3}}) {
+  std::printf("%6s %5s %8s %9s %13s %9s %10s %9s %s\n", "size", "runs", "click", "replace", "replace+draw",
+              "settext", "rich undo", "rich set", "rich lossless");
+  std::fflush(stdout);
+  for (const auto& [megabytes, runs] : {std::pair{1.0, 3}, std::pair{10.0, 1}}) {
     const auto units = static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t));
-    const std::wstring text = AreaText(units);
-    const std::wstring other = AreaText(units + 1).substr(1);  // same size, other text
+    // Two texts of the same size, set in turn, so that each run changes the text.
+    const std::array<std::wstring, 2> texts{AreaText(units), AreaText(units + 1).substr(1)};
+    const auto other = [&](int run) -> const std::wstring& { return texts[static_cast<std::size_t>(run % 2 == 0)]; };
 
-    const auto reset = [&] { SetWindowTextW(memo, text.c_str()); };
-    const double click = Median(runs, reset, [&] {
-      SendMessageW(encode, BM_CLICK, 0, 0);
-    });
-    if (win32::WindowText(memo) == text) {
+    SetWindowTextW(memo, texts[0].c_str());
+    // Each click shifts the text the click before left.
+    const double click = Median(runs, [&](int) { SendMessageW(encode, BM_CLICK, 0, 0); });
+    if (win32::WindowText(memo) == texts[0]) {
       std::fprintf(stderr, "the click changed nothing: does the window have the focus?\n");
       return 1;
     }
+    SetWindowTextW(memo, texts[0].c_str());
     const auto replace = [&](win32::Replacement how) {
-      return Median(runs, reset, [&] { win32::ReplaceText(memo, other, how); });
+      return Median(runs, [&](int run) { win32::ReplaceText(memo, other(run), how); });
     };
     const double undoable = replace(win32::Replacement::Undoable);
     const double redrawing = replace(win32::Replacement::UndoableRedrawing);
@@ -137,15 +140,15 @@ int main() {
 
     ShowWindow(memo, SW_HIDE);
     ShowWindow(rich, SW_SHOW);
-    const auto richReset = [&] { SetRichText(rich, text, false); };
-    const double richUndo = Median(runs, richReset, [&] { SetRichText(rich, other, true); });
-    const double richSet = Median(runs, richReset, [&] { SetRichText(rich, other, false); });
-    const bool lossless = RichText(rich) == other;
+    SetRichText(rich, texts[0], false);
+    const double richUndo = Median(runs, [&](int run) { SetRichText(rich, other(run), true); });
+    const double richSet = Median(runs, [&](int run) { SetRichText(rich, other(run), false); });
+    const bool lossless = RichText(rich) == other(runs - 1);
     ShowWindow(rich, SW_HIDE);
     ShowWindow(memo, SW_SHOW);
 
-    std::printf("%3.0f MB %9.0f %13.0f %13.0f %13.0f %13.0f %13.0f %s\n", megabytes, click, undoable, redrawing, plain,
-                richUndo, richSet, lossless ? "yes" : "no");
+    std::printf("%3.0f MB %5d %8.0f %9.0f %13.0f %9.0f %10.0f %9.0f %s\n", megabytes, runs, click, undoable,
+                redrawing, plain, richUndo, richSet, lossless ? "yes" : "no");
     std::fflush(stdout);
   }
   Form1 = nullptr;

@@ -91,14 +91,31 @@ paste_into() {  # paste_into CONTROL FILE: select everything in the control and 
   keys ctrl+Home ctrl+shift+End ctrl+v
 }
 
-wine "$program" </dev/null >"$scratch/program.log" 2>&1 &
-app=$!
-for ((i = 0; i < 300; i++)); do
-  probe client >/dev/null 2>&1 && break
-  kill -0 "$app" 2>/dev/null || { echo "the program ended before its window showed"; exit 1; }
-  sleep 0.1
-done
-sleep 1
+# The system's DPI of the prefix; read by each program as it starts.
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f </dev/null >/dev/null 2>&1
+  wineserver -w
+}
+start_program() {
+  wine "$program" </dev/null >"$scratch/program.log" 2>&1 &
+  app=$!
+  for ((i = 0; i < 300; i++)); do
+    probe client >/dev/null 2>&1 && break
+    kill -0 "$app" 2>/dev/null || { echo "the program ended before its window showed"; exit 1; }
+    sleep 0.1
+  done
+  sleep 1
+}
+close_program() {
+  wmctrl -c "$title"
+  status=0
+  wait "$app" || status=$?
+  app=
+  check "exit status" 0 "$status"
+}
+
+set_dpi 96
+start_program
 window=$(xdotool search --name "^$title\$" | head -n 1)
 [[ -n $window ]] || { echo "no X window titled $title"; exit 1; }
 
@@ -133,6 +150,13 @@ click btEncode
 check "encoded by 1" "$encoded" "$(text_of mmText)"
 click btDecode
 check "decoded by 1" "$sample" "$(text_of mmText)"
+
+echo "-- Enter and Space on a focused button"
+check "focus after the click" btDecode "$(probe focus)"
+keys shift+Tab Return
+check "Enter on Кодировать" "$encoded" "$(text_of mmText)"
+keys Tab space
+check "Space on Раскодировать" "$sample" "$(text_of mmText)"
 
 echo "-- Ctrl+Z after a click"
 click mmText
@@ -249,11 +273,26 @@ before_units=$(($(stat -c %s "$scratch/before.u16") / 2))
 ((before_units > 500000)) || fail "the pasted text is only $before_units code units"
 
 echo "-- close"
-wmctrl -c "$title"
-status=0
-wait "$app" || status=$?
-app=
-check "exit status" 0 "$status"
+close_program
+
+echo "-- at 144 dpi"
+set_dpi 144
+start_program
+width() {
+  local l t r b
+  read -r l t r b < <(probe rect "$1")
+  echo $((r - l))
+}
+read -r l t r b < <(probe rect Panel1)
+check "the strip scaled from 41 px" 62 "$((b - t))"
+for control in "Label1 93" "Label2 75" "btEncode 137" "btDecode 137"; do
+  read -r name least <<<"$control"
+  w=$(width "$name")
+  if ((w >= least)); then echo "ok: $name $w px wide"; else fail "$name only $w px wide at 144 dpi"; fi
+done
+import -window root "$work/win32_144dpi.png"
+close_program
+set_dpi 96
 
 echo "$failures failure(s)"
 ((failures == 0))

@@ -12,7 +12,6 @@ constexpr Box DesignSeN{80, 8, 41, 22};
 constexpr Box DesignLabel2{128, 14, 50, 13};
 constexpr Box DesignEncode{232, 8, 91, 25};
 constexpr Box DesignDecode{328, 8, 91, 25};
-constexpr int DesignStripHeight = 41;
 constexpr int DesignRightMargin = DesignClientWidth - DesignDecode.Right();
 // Room around a button's caption for its frame and focus rectangle.
 constexpr int ButtonPadding = 16;

@@ -41,6 +41,7 @@ struct Strip {
 // The design client area at 96 dpi, before any widening.
 inline constexpr int DesignClientWidth = 422;
 inline constexpr int DesignClientHeight = 183;
+inline constexpr int DesignStripHeight = 41;
 
 // A design length at 96 dpi, at Dpi.
 constexpr int Scaled(int Design, int Dpi) { return (Design * Dpi + 48) / 96; }

@@ -128,9 +128,12 @@ void TForm1::OnInit() {
   }
 
   FitTo(GetDpiForWindow(handle_));
-  const int S422 = form_layout::Scaled(form_layout::DesignClientWidth, static_cast<int>(dpi_));
-  const int S183 = form_layout::Scaled(form_layout::DesignClientHeight, static_cast<int>(dpi_));
-  const SIZE outer = OuterSize(SIZE{std::max(S422, strip_.MinClientWidth), S183 + std::max(0, strip_.Height - form_layout::Scaled(41, static_cast<int>(dpi_)))});
+  // The design's client area, widened to the strip and with the text area's
+  // design height below a strip that grew.
+  const int dpi = static_cast<int>(dpi_);
+  const SIZE outer = OuterSize(
+      SIZE{std::max(form_layout::Scaled(form_layout::DesignClientWidth, dpi), strip_.MinClientWidth),
+           form_layout::Scaled(form_layout::DesignClientHeight - form_layout::DesignStripHeight, dpi) + strip_.Height});
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTOPRIMARY), &monitor);
