@@ -24,6 +24,10 @@
 
 namespace {
 
+// Wine's rich edit takes about 45 s for an undoable 1 MB replacement, so it
+// is timed at 1 MB only.
+constexpr double RichLimitMB = 1;
+
 void Settle() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -51,6 +55,7 @@ double Median(int runs, const std::function<void(int)>& work) {
     work(run);
     Settle();
     times.push_back(NowMs() - start);
+    std::fprintf(stderr, "  run %d: %.0f ms\n", run + 1, times.back());
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -138,17 +143,21 @@ int main() {
     const double redrawing = replace(win32::Replacement::UndoableRedrawing);
     const double plain = replace(win32::Replacement::Plain);
 
-    ShowWindow(memo, SW_HIDE);
-    ShowWindow(rich, SW_SHOW);
-    SetRichText(rich, texts[0], false);
-    const double richUndo = Median(runs, [&](int run) { SetRichText(rich, other(run), true); });
-    const double richSet = Median(runs, [&](int run) { SetRichText(rich, other(run), false); });
-    const bool lossless = RichText(rich) == other(runs - 1);
-    ShowWindow(rich, SW_HIDE);
-    ShowWindow(memo, SW_SHOW);
-
-    std::printf("%3.0f MB %5d %8.0f %9.0f %13.0f %9.0f %10.0f %9.0f %s\n", megabytes, runs, click, undoable,
-                redrawing, plain, richUndo, richSet, lossless ? "yes" : "no");
+    std::printf("%3.0f MB %5d %8.0f %9.0f %13.0f %9.0f", megabytes, runs, click, undoable, redrawing, plain);
+    if (megabytes <= RichLimitMB) {
+      ShowWindow(memo, SW_HIDE);
+      ShowWindow(rich, SW_SHOW);
+      SetRichText(rich, texts[0], false);
+      const double richUndo = Median(runs, [&](int run) { SetRichText(rich, other(run), true); });
+      const double richSet = Median(runs, [&](int run) { SetRichText(rich, other(run), false); });
+      const bool lossless = RichText(rich) == other(runs - 1);
+      ShowWindow(rich, SW_HIDE);
+      ShowWindow(memo, SW_SHOW);
+      std::printf(" %10.0f %9.0f %s", richUndo, richSet, lossless ? "yes" : "no");
+    } else {
+      std::printf(" %10s %9s %s", "-", "-", "-");
+    }
+    std::printf("\n");
     std::fflush(stdout);
   }
   Form1 = nullptr;

@@ -18,4 +18,4 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 [[ -f $WINEPREFIX/system.reg ]] || wineboot -i </dev/null >/dev/null 2>&1
 openbox --sm-disable >/dev/null 2>&1 &
 sleep 1
-wine build-windows/bench/click_bench_win32.exe </dev/null 2>/dev/null
+wine build-windows/bench/click_bench_win32.exe </dev/null 2> >(grep --line-buffered -e "^  run" >&2)

@@ -2,13 +2,15 @@
 # The real bukvosdvig.exe under Wine on a virtual X display with a window
 # manager, driven with real X input (xdotool, and xclip for the clipboard) and
 # watched through probe.exe, which reads the window's controls from outside.
-# Leaves screenshots in WORKDIR. Skipped (77) when a tool is missing.
-# Usage: program_test.sh BUKVOSDVIG.EXE PROBE.EXE WORKDIR
+# Leaves screenshots in WORKDIR. Skipped (77) when a tool is missing. On the
+# same display it then runs ERROR_BOX_TEST.EXE, a GoogleTest suite that needs one.
+# Usage: program_test.sh BUKVOSDVIG.EXE PROBE.EXE WORKDIR [ERROR_BOX_TEST.EXE]
 set -euo pipefail
 
 program=$(realpath "$1")
 probe_exe=$(realpath "$2")
 work=$(realpath "$3")
+error_box_test=${4:+$(realpath "$4")}
 title='Буквосдвиг'
 
 if [[ -z ${BUKVOSDVIG_TEST_DISPLAY:-} ]]; then
@@ -293,6 +295,11 @@ done
 import -window root "$work/win32_144dpi.png"
 close_program
 set_dpi 96
+
+if [[ -n $error_box_test ]]; then
+  echo "-- the error box"
+  wine "$error_box_test" </dev/null 2>/dev/null | tr -d '\r' || fail "error_box_test"
+fi
 
 echo "$failures failure(s)"
 ((failures == 0))

@@ -1,0 +1,140 @@
+// The error box of ShiftText for a step out of range, in a real TForm1: the
+// platform's message box with the error icon, caption "Error", the message
+// and one OK button, closed by Enter, Esc or the button, and the text area
+// left as it was. Needs a display, so program_test.sh runs it under Wine.
+#include "ui/win32/uMain.h"
+#include "ui/win32/uMain_ids.h"
+#include "ui/win32/wide.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Closer { Enter, Escape, OkButton };
+
+// What the timer found in the box while it was open.
+struct Seen {
+  bool open = false;
+  std::wstring caption;
+  std::vector<std::wstring> buttons;
+  std::vector<std::wstring> texts;
+  bool icon = false;
+};
+
+Closer closer = Closer::Enter;
+Seen seen;
+
+void Press(WORD key) {
+  INPUT input[2]{};
+  input[0].type = input[1].type = INPUT_KEYBOARD;
+  input[0].ki.wVk = input[1].ki.wVk = key;
+  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+BOOL CALLBACK Look(HWND child, LPARAM) {
+  std::wstring className(32, L'\0');
+  className.resize(static_cast<std::size_t>(GetClassNameW(child, className.data(), 32)));
+  const auto style = GetWindowLongPtrW(child, GWL_STYLE);
+  if (className == L"Button") seen.buttons.push_back(win32::WindowText(child));
+  if (className == L"Static" && (style & SS_TYPEMASK) == SS_ICON) seen.icon = true;
+  if (className == L"Static" && (style & SS_TYPEMASK) != SS_ICON && !win32::WindowText(child).empty())
+    seen.texts.push_back(win32::WindowText(child));
+  return TRUE;
+}
+
+BOOL CALLBACK FindBox(HWND window, LPARAM found) {
+  std::wstring className(32, L'\0');
+  className.resize(static_cast<std::size_t>(GetClassNameW(window, className.data(), 32)));
+  if (className == L"#32770" && IsWindowVisible(window) && window != Form1->Handle()) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Runs inside the box's own message loop.
+void CALLBACK WhileOpen(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+  if (!box) return;
+  KillTimer(nullptr, timer);
+  seen.open = true;
+  seen.caption = win32::WindowText(box);
+  EnumChildWindows(box, Look, 0);
+  SetForegroundWindow(box);
+  switch (closer) {
+    case Closer::Enter:
+      Press(VK_RETURN);
+      break;
+    case Closer::Escape:
+      Press(VK_ESCAPE);
+      break;
+    case Closer::OkButton:
+      SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+      break;
+  }
+}
+
+struct Case {
+  const char* name;
+  std::int32_t step;
+  Closer closer;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ErrorBox : public testing::TestWithParam<Case> {
+ protected:
+  static void SetUpTestSuite() {
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&controls);
+  }
+};
+
+// Each form quits the message loop as it goes; a quit left in the queue
+// would close the next test's box at once.
+void DropTheQuit() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+TEST_P(ErrorBox, ShowsTheMessageAndLeavesTheTextAsItWas) {
+  DropTheQuit();
+  TForm1 form(GetModuleHandleW(nullptr));
+  ASSERT_NE(form.Handle(), nullptr);
+  Form1 = &form;
+  ShowWindow(form.Handle(), SW_SHOW);
+  const HWND memo = GetDlgItem(form.Handle(), IDC_MMTEXT);
+  const std::wstring blanks = L"  \r\n Абв \r\n";
+  SetWindowTextW(memo, blanks.c_str());
+
+  seen = {};
+  closer = GetParam().closer;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, WhileOpen);
+  form.ShiftText(true, GetParam().step);  // returns once the box is closed
+  KillTimer(nullptr, timer);
+  Form1 = nullptr;
+
+  ASSERT_TRUE(seen.open);
+  EXPECT_EQ(seen.caption, L"Error");
+  EXPECT_TRUE(seen.icon);
+  EXPECT_EQ(seen.buttons, std::vector<std::wstring>{L"OK"});
+  EXPECT_EQ(seen.texts, std::vector<std::wstring>{L"Значение шага должно быть от 1 до 31!"});
+  EXPECT_EQ(win32::WindowText(memo), blanks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ErrorBox,
+                         testing::Values(Case{"ZeroClosedByEnter", 0, Closer::Enter},
+                                         Case{"ThirtyTwoClosedByEsc", 32, Closer::Escape},
+                                         Case{"MinusOneClosedByOk", -1, Closer::OkButton}),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
