@@ -20,9 +20,10 @@ mkdir -p "$WINEPREFIX"
   flock 9
   # The server and the services that start with it outlive this script: with
   # ctest's pipes as their output, ctest would wait for them after every test.
-  # So a new server is started here, detached, and wineboot starts the
-  # services with no pipe of ours (fails when a server runs already).
-  if setsid wineserver -p </dev/null >/dev/null 2>&1 9>&-; then
+  # So the server is started here, detached, and lingers 30 s after the last
+  # program ends; where it starts anew (it fails while one runs), wineboot
+  # starts the services with no pipe of ours.
+  if setsid wineserver -p30 </dev/null >/dev/null 2>&1 9>&-; then
     wineboot -i </dev/null >/dev/null 2>&1 9>&-
   fi
 } 9>"$WINEPREFIX/.lock"
