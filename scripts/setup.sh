@@ -29,7 +29,7 @@ BUKVOSDVIG_FRESH_CHECK_PACKAGES=(debootstrap debian-archive-keyring git)
 # compiler, GoogleTest's sources to build for Windows, librsvg2-bin and
 # icoutils to draw the icon, Wine to run the tests, and a virtual display
 # with X input (xdotool, xclip) for the test of the real program.
-BUKVOSDVIG_WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest librsvg2-bin
+BUKVOSDVIG_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest librsvg2-bin
                              icoutils wine wine64 xvfb xauth openbox wmctrl imagemagick xdotool xclip)
 
 bukvosdvig_missing_packages() {

@@ -5,13 +5,14 @@
 // the median of a few runs made side by side in this one process, until the
 // message queue is idle again. Needs a display (bench/win32/run.sh runs it
 // under Wine on a virtual one).
-#include "bench/sample_text.h"
+#include "support/sample_text.h"
 #include "ui/win32/memo_text.h"
 #include "ui/win32/uMain.h"
 #include "ui/win32/uMain_ids.h"
 #include "ui/win32/wide.h"
 
 #include <windows.h>
+// After windows.h, which they build on.
 #include <commctrl.h>
 #include <richedit.h>
 
@@ -63,7 +64,7 @@ double Median(int runs, const std::function<void(int)>& work) {
 
 // The sample text with CR LF line breaks, as the text area holds it.
 std::wstring AreaText(std::size_t units) {
-  const std::u16string text = bench::MixedText(units);
+  const std::u16string text = sample::MixedText(units);
   std::wstring area;
   area.reserve(text.size() + text.size() / 40);
   for (char16_t unit : text) {
@@ -87,7 +88,8 @@ void SetRichText(HWND rich, const std::wstring& text, bool undoable) {
 
 std::wstring RichText(HWND rich) {
   GETTEXTLENGTHEX length{GTL_USECRLF | GTL_NUMCHARS, 1200};
-  const auto units = static_cast<std::size_t>(SendMessageW(rich, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
+  const auto units =
+      static_cast<std::size_t>(SendMessageW(rich, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
   std::wstring text(units + 1, L'\0');
   GETTEXTEX get{static_cast<DWORD>(text.size() * sizeof(wchar_t)), GT_USECRLF, 1200, nullptr, nullptr};
   text.resize(static_cast<std::size_t>(
@@ -119,8 +121,8 @@ int main() {
   SendMessageW(rich, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
 
   std::printf("Times in ms, median of the runs; Wine's controls, not Windows'.\n");
-  std::printf("%6s %5s %8s %9s %13s %9s %10s %9s %s\n", "size", "runs", "click", "replace", "replace+draw",
-              "settext", "rich undo", "rich set", "rich lossless");
+  std::printf("%6s %5s %8s %9s %13s %9s %10s %9s %s\n", "size", "runs", "click", "replace", "replace+draw", "settext",
+              "rich undo", "rich set", "rich lossless");
   std::fflush(stdout);
   for (const auto& [megabytes, runs] : {std::pair{1.0, 3}, std::pair{10.0, 1}}) {
     const auto units = static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t));

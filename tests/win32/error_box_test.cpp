@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// After windows.h, which they build on.
 #include <commctrl.h>
 
 #include <ostream>

@@ -19,8 +19,13 @@ using form_layout::Measured;
 using form_layout::Strip;
 
 // Captions and fonts that fit the design at 96 dpi.
-constexpr Measured Fitting{.Label1Caption = 55, .Label2Caption = 45, .btEncodeCaption = 60,
-                           .btDecodeCaption = 70, .LineHeight = 13, .StepText = 12, .EditFrame = 8,
+constexpr Measured Fitting{.Label1Caption = 55,
+                           .Label2Caption = 45,
+                           .btEncodeCaption = 60,
+                           .btDecodeCaption = 70,
+                           .LineHeight = 13,
+                           .StepText = 12,
+                           .EditFrame = 8,
                            .SpinWidth = 17};
 
 Measured ScaledBy(int factor) {
@@ -31,19 +36,19 @@ Measured ScaledBy(int factor) {
   return m;
 }
 
-
 // The strip's controls from left to right, the step box as one.
 std::array<std::pair<const char*, Box>, 5> InOrder(const Strip& s) {
   const Box seN{s.seN.x, s.seN.y, s.seN.width + s.seNSpin.width, s.seN.height};
-  return {{{"Label1", s.Label1}, {"seN", seN}, {"Label2", s.Label2}, {"btEncode", s.btEncode}, {"btDecode", s.btDecode}}};
+  return {
+      {{"Label1", s.Label1}, {"seN", seN}, {"Label2", s.Label2}, {"btEncode", s.btEncode}, {"btDecode", s.btDecode}}};
 }
 
 TEST(FormLayout, FittingCaptionsKeepTheDesignAtAnyDpi) {
   for (int factor : {1, 2, 3}) {
     SCOPED_TRACE(factor);
     const Strip s = form_layout::StripAt(96 * factor, ScaledBy(factor));
-    const std::array<Box, 5> design{{{8, 14, 62, 13}, {80, 8, 41, 22}, {128, 14, 50, 13}, {232, 8, 91, 25},
-                                     {328, 8, 91, 25}}};
+    const std::array<Box, 5> design{
+        {{8, 14, 62, 13}, {80, 8, 41, 22}, {128, 14, 50, 13}, {232, 8, 91, 25}, {328, 8, 91, 25}}};
     const auto placed = InOrder(s);
     for (std::size_t i = 0; i < placed.size(); ++i) {
       const Box& d = design[i];
@@ -97,14 +102,13 @@ TEST_P(WideCaption, WidensItsControlAndPushesTheRest) {
   EXPECT_GT(s.MinClientWidth, before.MinClientWidth);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Captions, WideCaption,
-    testing::Values(WideCase{"Label1", &Measured::Label1Caption, 0, "Label1"},
-                    WideCase{"Label2", &Measured::Label2Caption, 0, "Label2"},
-                    WideCase{"btEncode", &Measured::btEncodeCaption, 16, "btEncode"},
-                    WideCase{"btDecode", &Measured::btDecodeCaption, 16, "btDecode"},
-                    WideCase{"StepBox", &Measured::StepText, 8 + 17, "seN"}),
-    [](const testing::TestParamInfo<WideCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Captions, WideCaption,
+                         testing::Values(WideCase{"Label1", &Measured::Label1Caption, 0, "Label1"},
+                                         WideCase{"Label2", &Measured::Label2Caption, 0, "Label2"},
+                                         WideCase{"btEncode", &Measured::btEncodeCaption, 16, "btEncode"},
+                                         WideCase{"btDecode", &Measured::btDecodeCaption, 16, "btDecode"},
+                                         WideCase{"StepBox", &Measured::StepText, 8 + 17, "seN"}),
+                         [](const testing::TestParamInfo<WideCase>& info) { return std::string(info.param.name); });
 
 TEST(FormLayout, ATallFontMakesTheControlsAndTheStripTaller) {
   Measured m = Fitting;

@@ -60,8 +60,8 @@ HWND ControlNamed(std::string_view name) {
 std::wstring TextOf(HWND window) {
   const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
   std::wstring text(length + 1, L'\0');
-  const auto copied = static_cast<std::size_t>(
-      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+  const auto copied =
+      static_cast<std::size_t>(SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
   text.resize(copied);
   return text;
 }
@@ -89,9 +89,7 @@ std::u16string_view View(const std::wstring& text) {
   return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
 }
 
-void PrintRect(const RECT& rect) {
-  std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
-}
+void PrintRect(const RECT& rect) { std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom); }
 
 BOOL CALLBACK PrintMessageText(HWND child, LPARAM found) {
   std::array<wchar_t, 16> className{};
@@ -100,9 +98,9 @@ BOOL CALLBACK PrintMessageText(HWND child, LPARAM found) {
   const std::wstring text = TextOf(child);
   if (text.empty()) return TRUE;
   std::string utf8(text.size() * 3, '\0');
-  utf8.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                                           utf8.data(), static_cast<int>(utf8.size()), nullptr,
-                                                           nullptr)));
+  utf8.resize(
+      static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
+                                                   static_cast<int>(utf8.size()), nullptr, nullptr)));
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fputc('\n', stdout);
   *reinterpret_cast<bool*>(found) = true;
@@ -136,7 +134,8 @@ int main(int argc, char** argv) {
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(Form(), nullptr), &info)) Fail("no thread information");
     const int id = GetDlgCtrlID(info.hwndFocus);
     for (const Control& control : Controls)
-      if (control.id == id && info.hwndFocus) std::printf("%.*s\n", static_cast<int>(control.name.size()), control.name.data());
+      if (control.id == id && info.hwndFocus)
+        std::printf("%.*s\n", static_cast<int>(control.name.size()), control.name.data());
   } else if (command == "error" && argc == 2) {
     const HWND box = FindWindowW(L"#32770", L"Error");
     bool found = false;

@@ -55,8 +55,8 @@ Strip StripAt(int Dpi, const Measured& m) {
   s.btDecode = p.Place(DesignDecode, m.btDecodeCaption + p.S(ButtonPadding), &s.btEncode, &DesignEncode);
   for (Box* button : {&s.btEncode, &s.btDecode}) button->height = std::max(button->height, m.LineHeight + p.S(10));
 
-  const int lowest = std::max({s.Label1.Bottom(), s.seN.Bottom(), s.Label2.Bottom(), s.btEncode.Bottom(),
-                               s.btDecode.Bottom()});
+  const int lowest =
+      std::max({s.Label1.Bottom(), s.seN.Bottom(), s.Label2.Bottom(), s.btEncode.Bottom(), s.btDecode.Bottom()});
   s.Height = std::max(p.S(DesignStripHeight), lowest + p.S(DesignSeN.y));
   s.MinClientWidth = s.btDecode.Right() + p.S(DesignRightMargin);
   return s;

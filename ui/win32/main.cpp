@@ -1,6 +1,7 @@
 #include "ui/win32/uMain.h"
 
 #include <windows.h>
+// After windows.h, which they build on.
 #include <commctrl.h>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {

@@ -70,8 +70,8 @@ void KeepDialogFromRescaling(HWND dialog) {
   using Behaviour = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
   const HMODULE user32 = GetModuleHandleW(L"user32.dll");
   if (!user32) return;
-  if (const auto set = reinterpret_cast<Behaviour>(
-          reinterpret_cast<void*>(GetProcAddress(user32, "SetDialogDpiChangeBehavior"))))
+  if (const auto set =
+          reinterpret_cast<Behaviour>(reinterpret_cast<void*>(GetProcAddress(user32, "SetDialogDpiChangeBehavior"))))
     set(dialog, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
 }
 
