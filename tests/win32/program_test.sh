@@ -137,6 +137,10 @@ else
   echo "ok: centred"
 fi
 import -window root "$work/win32_start.png"
+typed 5
+check "a digit typed at start replaces the 1" 5 "$(text_of seN)"
+keys BackSpace
+typed 1
 
 echo "-- keyboard order"
 order=
@@ -164,6 +168,8 @@ echo "-- Ctrl+Z after a click"
 click mmText
 keys ctrl+z
 check "undo gives the text before the click" "$encoded" "$(text_of mmText)"
+keys ctrl+End Return
+check "Enter in the text area breaks the line" "$encoded\\r\\n" "$(text_of mmText)"
 
 echo "-- trimming and a character beyond the BMP"
 printf '  \n\tАБВ 😀 Я\n  \n' >"$scratch/blank.txt"
