@@ -222,14 +222,15 @@ for case in "0 1" "40 31"; do
   check "$value clamped on leaving" "$bound" "$(text_of seN)"
 done
 
-printf '$1F' >"$scratch/hex.txt"
+hex="\$1F"
+printf '%s' "$hex" >"$scratch/hex.txt"
 paste_into seN "$scratch/hex.txt"
-check "pasted \$1F kept" '$1F' "$(text_of seN)"
+check "pasted \$1F kept" "$hex" "$(text_of seN)"
 printf 'Бв' >"$scratch/two.txt"
 paste_into mmText "$scratch/two.txt"
 click btEncode
 check "\$1F shifts by 31" 'Аб' "$(text_of mmText)"
-check "the box still shows \$1F" '$1F' "$(text_of seN)"
+check "the box still shows \$1F" "$hex" "$(text_of seN)"
 
 echo "-- 40 typed, then a mouse click on a button"
 click seN
@@ -241,15 +242,15 @@ check "the box clamped" 31 "$(text_of seN)"
 check "shifted by 31" 'Яа' "$(text_of mmText)"
 
 echo "-- resize"
-read -r sl st sr sb < <(probe rect Panel1)
-read -r bl bt br bb < <(probe rect btDecode)
+read -r sl st _ sb < <(probe rect Panel1)
+read -r bl bt _ _ < <(probe rect btDecode)
 strip=$((sb - st))
 xdotool windowsize --sync "$window" 800 500
 sleep 1
 read -r l t r b < <(probe client)
 read -r pl pt pr pb < <(probe rect Panel1)
 read -r ml mt mr mb < <(probe rect mmText)
-read -r bl2 bt2 br2 bb2 < <(probe rect btDecode)
+read -r bl2 bt2 _ _ < <(probe rect btDecode)
 check "the strip keeps its height" "$strip" "$((pb - pt))"
 check "the strip spans the width" "$l $r" "$pl $pr"
 check "the text area takes the rest" "$pb $l $r $b" "$mt $ml $mr $mb"
