@@ -49,6 +49,19 @@ for ((i = 0; i < 100; i++)); do
 done
 [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] || { echo "wayland_smoke.sh: weston did not start"; cat "$XDG_RUNTIME_DIR/weston.log"; exit 1; }
 
+# weston's window on the X display: its pointer starts at its top left and follows
+# the X pointer's moves within it. It gets the X focus before the program
+# starts and keeps it: weston takes its keyboard away from its windows when
+# its X window loses the focus, and a slow machine may not give it back.
+for ((i = 0; i < 50; i++)); do
+  output=$(xwininfo -root -children | awk -v size=" ${width}x${height}+" 'index($0, size) { print $1; exit }')
+  [[ -n $output ]] && break
+  sleep 0.1
+done
+[[ -n $output ]] || { echo "wayland_smoke.sh: weston's window is not on the X display"; exit 1; }
+xdotool windowfocus --sync "$output"
+xdotool mousemove --window "$output" 0 0
+
 # No DISPLAY: the program can only reach the compositor. In a sanitizer build,
 # the slow unwinder: Mesa's driver keeps no frame pointers, and only through it
 # do the stacks of its leaks reach the libraries that tests/lsan.supp names.
@@ -74,19 +87,27 @@ sleep 1  # let it paint
 mv "$XDG_RUNTIME_DIR"/wayland-screenshot-*.png "$shot"
 echo "screenshot: $shot"
 
-# weston's window on the X display: its pointer starts at its top left and follows
-# the X pointer's moves within it.
-output=$(xwininfo -root -children | awk -v size=" ${width}x${height}+" 'index($0, size) { print $1; exit }')
-[[ -n $output ]] || { echo "wayland_smoke.sh: weston's window is not on the X display"; exit 1; }
-xdotool windowfocus --sync "$output"
-xdotool mousemove --window "$output" 0 0
-sleep 0.2
-xdotool key --clearmodifiers super+shift+m
-for ((i = 0; i < 100; i++)); do
-  grep -q "xdg_toplevel@[0-9]*\.configure($width, " "$log" && break
+# weston's key binding acts on the window that has its keyboard focus: the
+# key is pressed once the program has the keyboard, and again should a slow
+# machine have missed it.
+keyboard_on_window() {
+  local last
+  last=$(grep -oE 'wl_keyboard@[0-9]+\.(enter|leave)' "$log" | tail -n 1)
+  [[ $last == *enter ]]
+}
+maximised() { grep -q "xdg_toplevel@[0-9]*\.configure($width, " "$log"; }
+for ((i = 0; i < 50; i++)); do
+  keyboard_on_window && break
   sleep 0.1
 done
-grep -q "xdg_toplevel@[0-9]*\.configure($width, " "$log" || { echo "wayland_smoke.sh: the window was not maximised"; exit 1; }
+for ((attempt = 0; attempt < 5; attempt++)); do
+  xdotool key --clearmodifiers super+shift+m
+  for ((i = 0; i < 20; i++)); do
+    maximised && break 2
+    sleep 0.1
+  done
+done
+maximised || { echo "wayland_smoke.sh: the window was not maximised"; grep -E 'configure\(|keyboard@[0-9]*\.(enter|leave)' "$log" | tail -n 12; exit 1; }
 sleep 0.5  # let it draw its new title bar
 # Maximised, the window's title bar lies under weston's panel, its close button at the right end.
 xdotool mousemove --window "$output" $((width - 18)) 46 click 1
