@@ -77,10 +77,8 @@ std::u16string_view Trimmed(std::u16string_view Text, char16_t LineBreak) {
 }
 
 std::optional<std::string> StepError(std::int32_t Step) {
-  constexpr std::int32_t Lowest = 1;
-  constexpr std::int32_t Bound = UpperLast - UpperFirst;
-  if (Bound < Step || Step < Lowest)
-    return "Значение шага должно быть от " + std::to_string(Lowest) + " до " + std::to_string(Bound) + "!";
+  if (MaxStep < Step || Step < MinStep)
+    return "Значение шага должно быть от " + std::to_string(MinStep) + " до " + std::to_string(MaxStep) + "!";
   return std::nullopt;
 }
 

@@ -15,7 +15,12 @@ inline constexpr char16_t UpperLast = u'Я';   // U+042F
 inline constexpr char16_t LowerFirst = u'а';  // U+0430
 inline constexpr char16_t LowerLast = u'я';   // U+044F
 
-// Nothing for a step in 1..31, otherwise the message to show the user (UTF-8).
+// The steps that StepError accepts, 1 to 31: the upper bound is the distance
+// from the first to the last upper-case letter.
+inline constexpr std::int32_t MinStep = 1;
+inline constexpr std::int32_t MaxStep = UpperLast - UpperFirst;
+
+// Nothing for a step in MinStep..MaxStep, otherwise the message to show the user (UTF-8).
 std::optional<std::string> StepError(std::int32_t Step);
 
 // Trims the code units 0..32 from both ends of Text and moves every letter of

@@ -11,6 +11,8 @@ namespace {
 // Delete type on the various platforms.
 constexpr bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
+constexpr bool IsEnter(char16_t c) { return c == u'\r' || c == u'\n'; }
+
 }  // namespace
 
 std::int32_t ValueOf(std::u16string_view Text, const Limits& limits) {
@@ -36,8 +38,9 @@ std::optional<std::int32_t> CorrectionOnLeaving(std::u16string_view Text, const 
 
 bool MayBeTyped(std::u16string_view Typed, std::u16string_view DecimalSeparator) {
   return std::all_of(Typed.begin(), Typed.end(), [DecimalSeparator](char16_t c) {
-    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || IsControl(c) ||
-           DecimalSeparator.find(c) != std::u16string_view::npos;
+    return ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || IsControl(c) ||
+            DecimalSeparator.find(c) != std::u16string_view::npos) &&
+           !IsEnter(c);
   });
 }
 

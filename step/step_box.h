@@ -9,6 +9,10 @@
 
 namespace step {
 
+// How long a held spin button waits before it repeats, and how often it then repeats.
+inline constexpr int RepeatDelayMs = 400;
+inline constexpr int RepeatIntervalMs = 100;
+
 struct Limits {
   std::int32_t MinValue = 0;
   std::int32_t MaxValue = 100;
@@ -31,7 +35,8 @@ std::int32_t Stepped(std::u16string_view Text, int steps, const Limits& limits);
 std::optional<std::int32_t> CorrectionOnLeaving(std::u16string_view Text, const Limits& limits);
 
 // Whether typing `Typed` may go into the box: digits, "+", "-", the
-// characters of the locale's decimal separator and control characters.
+// characters of the locale's decimal separator and control characters, but
+// not Enter (CR or LF), which the box refuses like a letter.
 bool MayBeTyped(std::u16string_view Typed, std::u16string_view DecimalSeparator);
 
 }  // namespace step

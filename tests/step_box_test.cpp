@@ -1,5 +1,8 @@
 #include "step/step_box.h"
 
+#include "shift/shift.h"
+#include "step/click.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,8 +12,40 @@
 
 namespace {
 
-// The step box of the window: 1..31, increment 1.
-constexpr step::Limits Step{1, 31, 1};
+// The step box of the windows: 1..31, increment 1.
+constexpr step::Limits Step = step::StepLimits;
+
+TEST(StepLimits, AreExactlyTheStepsTheShiftAccepts) {
+  EXPECT_EQ(Step.MinValue, 1);
+  EXPECT_EQ(Step.MaxValue, 31);
+  EXPECT_EQ(Step.Increment, 1);
+  for (std::int32_t s : {Step.MinValue - 1, Step.MinValue, Step.MaxValue, Step.MaxValue + 1})
+    EXPECT_EQ(!shift::StepError(s).has_value(), s >= Step.MinValue && s <= Step.MaxValue) << s;
+}
+
+TEST(SpinRepeat, WaitsFourHundredThenEveryHundredMilliseconds) {
+  EXPECT_EQ(step::RepeatDelayMs, 400);
+  EXPECT_EQ(step::RepeatIntervalMs, 100);
+}
+
+struct TagCase {
+  const char* name;
+  std::int64_t tag;
+  bool encode;
+};
+
+void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
+
+class Direction : public testing::TestWithParam<TagCase> {};
+
+TEST_P(Direction, IsTheLowByteOfTheTag) { EXPECT_EQ(step::EncodeOf(GetParam().tag), GetParam().encode); }
+
+INSTANTIATE_TEST_SUITE_P(Tags, Direction,
+                         testing::Values(TagCase{"Encode", 1, true}, TagCase{"Decode", 0, false},
+                                         TagCase{"OnlyTheHighByte", 0x100, false},
+                                         TagCase{"LowByteWithHigh", 0x1FF, true}, TagCase{"Negative", -1, true},
+                                         TagCase{"NegativeHighOnly", -256, false}),
+                         [](const testing::TestParamInfo<TagCase>& info) { return std::string(info.param.name); });
 
 struct ArrowCase {
   const char* name;
@@ -93,16 +128,16 @@ TEST_P(Typing, TakesDigitsSignsTheSeparatorAndControls) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Typing,
-    testing::Values(TypedCase{"Digit", u"7", u".", true}, TypedCase{"Plus", u"+", u".", true},
-                    TypedCase{"Minus", u"-", u".", true}, TypedCase{"Point", u".", u".", true},
-                    TypedCase{"CommaWhereTheSeparatorIsAComma", u",", u",", true},
-                    TypedCase{"CommaWhereItIsNot", u",", u".", false}, TypedCase{"Backspace", u"\b", u".", true},
-                    TypedCase{"Tab", u"\t", u".", true}, TypedCase{"Delete", u"\u007F", u".", true},
-                    TypedCase{"Nothing", u"", u".", true}, TypedCase{"LatinLetter", u"k", u".", false},
-                    TypedCase{"CyrillicLetter", u"к", u".", false}, TypedCase{"Space", u" ", u".", false},
-                    TypedCase{"Dollar", u"$", u".", false}, TypedCase{"FullwidthDigit", u"\uFF17", u".", false},
-                    TypedCase{"DigitThenLetter", u"7a", u".", false},
-                    TypedCase{"NoBreakSpace", u"\u00A0", u".", false}),
+    testing::Values(
+        TypedCase{"Digit", u"7", u".", true}, TypedCase{"Plus", u"+", u".", true}, TypedCase{"Minus", u"-", u".", true},
+        TypedCase{"Point", u".", u".", true}, TypedCase{"CommaWhereTheSeparatorIsAComma", u",", u",", true},
+        TypedCase{"CommaWhereItIsNot", u",", u".", false}, TypedCase{"Backspace", u"\b", u".", true},
+        TypedCase{"Tab", u"\t", u".", true}, TypedCase{"Delete", u"\u007F", u".", true},
+        TypedCase{"EnterAsCarriageReturn", u"\r", u".", false}, TypedCase{"EnterAsLineFeed", u"\n", u".", false},
+        TypedCase{"Nothing", u"", u".", true}, TypedCase{"LatinLetter", u"k", u".", false},
+        TypedCase{"CyrillicLetter", u"к", u".", false}, TypedCase{"Space", u" ", u".", false},
+        TypedCase{"Dollar", u"$", u".", false}, TypedCase{"FullwidthDigit", u"\uFF17", u".", false},
+        TypedCase{"DigitThenLetter", u"7a", u".", false}, TypedCase{"NoBreakSpace", u"\u00A0", u".", false}),
     [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main window driven as a user drives it: real key and mouse events on
 // the offscreen platform.
+#include "step/click.h"
 #include "ui/qt/TSpinEdit.h"
 #include "ui/qt/uMain.h"
 
@@ -123,6 +124,12 @@ void WindowTest::startState() {
   QCOMPARE(form_->windowTitle(), QStringLiteral("Буквосдвиг"));
   QCOMPARE(ui_->seN->text(), QStringLiteral("1"));
   QCOMPARE(ui_->seN->Value(), 1);
+  // The stored layout holds the box's limits itself; they are the shared ones.
+  QCOMPARE(ui_->seN->MinValue(), step::StepLimits.MinValue);
+  QCOMPARE(ui_->seN->MaxValue(), step::StepLimits.MaxValue);
+  QCOMPARE(ui_->seN->Increment(), step::StepLimits.Increment);
+  QCOMPARE(ui_->seN->accessibleDescription(),
+           QStringLiteral("символов, от %1 до %2").arg(step::StepLimits.MinValue).arg(step::StepLimits.MaxValue));
   QVERIFY(ui_->seN->hasFocus());
   QCOMPARE(seNEdit_->selectedText(), QStringLiteral("1"));
   QCOMPARE(AreaText(*ui_->mmText), Sample);
@@ -691,8 +698,10 @@ void WindowTest::spinButtons() {
   QTest::mouseClick(ui_->seN, Qt::LeftButton, {}, down);
   QCOMPARE(ui_->seN->text(), QStringLiteral("1"));
 
-  QCOMPARE(ui_->seN->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, ui_->seN), 400);
-  QCOMPARE(ui_->seN->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, ui_->seN), 100);
+  QCOMPARE(ui_->seN->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, ui_->seN),
+           step::RepeatDelayMs);
+  QCOMPARE(ui_->seN->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, ui_->seN),
+           step::RepeatIntervalMs);
   // Holding the button repeats, up to the bound.
   QTest::mousePress(ui_->seN, Qt::LeftButton, {}, up);
   QTRY_COMPARE_WITH_TIMEOUT(ui_->seN->text(), QStringLiteral("4"), 5000);

@@ -19,8 +19,8 @@ class RepeatTimingStyle : public QProxyStyle {
  public:
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* returnData) const override {
-    if (hint == SH_SpinBox_ClickAutoRepeatThreshold) return TSpinEdit::RepeatDelayMs;
-    if (hint == SH_SpinBox_ClickAutoRepeatRate) return TSpinEdit::RepeatIntervalMs;
+    if (hint == SH_SpinBox_ClickAutoRepeatThreshold) return step::RepeatDelayMs;
+    if (hint == SH_SpinBox_ClickAutoRepeatRate) return step::RepeatIntervalMs;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
   }
 };
@@ -41,6 +41,8 @@ bool WouldInsert(const QKeyEvent& event) {
   return first.isPrint() || first.category() == QChar::Other_PrivateUse ||
          (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
+
+bool IsEnter(const QKeyEvent& event) { return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -89,8 +91,10 @@ void TSpinEdit::Refuse() {
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter || (WouldInsert(*event) && !MayBeTyped(event->text()))) {
+  // Enter is judged too, as the carriage return it types on every platform,
+  // though the line edit would not insert it.
+  const bool enter = IsEnter(*event);
+  if ((enter || WouldInsert(*event)) && !MayBeTyped(enter ? QStringLiteral("\r") : event->text())) {
     Refuse();
     event->accept();
     return;

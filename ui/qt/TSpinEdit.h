@@ -20,10 +20,6 @@ class TSpinEdit : public QAbstractSpinBox {
   Q_PROPERTY(int Value READ Value WRITE setValue USER true)
 
  public:
-  // How long a held spin button waits before it repeats, and how often it then repeats.
-  static constexpr int RepeatDelayMs = 400;
-  static constexpr int RepeatIntervalMs = 100;
-
   explicit TSpinEdit(QWidget* parent = nullptr);
 
   std::int32_t MinValue() const { return limits_.MinValue; }

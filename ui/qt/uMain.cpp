@@ -1,6 +1,7 @@
 #include "ui/qt/uMain.h"
 
 #include "shift/shift.h"
+#include "step/click.h"
 #include "ui/qt/text_view.h"
 
 #include <QApplication>
@@ -15,9 +16,6 @@
 TForm1* Form1 = nullptr;
 
 namespace {
-
-// Texts at least this long show a busy cursor while they are shifted.
-constexpr int BusyTextLength = 100'000;
 
 void ShowError(const QString& message) {
   // Without a parent the box centres itself on the screen.
@@ -65,7 +63,7 @@ void TForm1::btEncodeClick() {
   const std::int32_t Step = seN->Value();
   const auto* button = qobject_cast<const QAbstractButton*>(sender());
   if (!button) return;
-  const bool Encode = (button->property("Tag").toInt() & 0xFF) != 0;
+  const bool Encode = step::EncodeOf(button->property("Tag").toLongLong());
   ShiftText(Encode, Step);
 }
 
@@ -75,7 +73,7 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
     return;
   }
 
-  const BusyCursor busy(mmText->document()->characterCount() >= BusyTextLength);
+  const BusyCursor busy(mmText->document()->characterCount() >= step::BusyTextLength);
   // ShiftLetters on the text as the area holds it, written straight into the
   // string that the area takes back. The area keeps each line break as
   // U+2029, which no letter shift changes and the trim drops like LF; any

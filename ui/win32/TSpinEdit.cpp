@@ -80,8 +80,7 @@ LRESULT TSpinEdit::OnEdit(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CHAR: {
       const wchar_t typed[] = {static_cast<wchar_t>(wParam), L'\0'};
-      const bool enter = typed[0] == L'\r' || typed[0] == L'\n';
-      if (enter || !step::MayBeTyped(win32::View(std::wstring_view(typed, 1)), win32::View(DecimalSeparator()))) {
+      if (!step::MayBeTyped(win32::View(std::wstring_view(typed, 1)), win32::View(DecimalSeparator()))) {
         Refuse();
         return 0;
       }
@@ -124,7 +123,7 @@ void TSpinEdit::Press(POINT point) {
   if (GetFocus() != edit_) return;
   held_ = button;
   StepBy(held_);
-  SetTimer(spin_, RepeatTimer, RepeatDelayMs, nullptr);
+  SetTimer(spin_, RepeatTimer, step::RepeatDelayMs, nullptr);
 }
 
 void TSpinEdit::Release() {
@@ -143,7 +142,7 @@ LRESULT TSpinEdit::OnSpin(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam != RepeatTimer) return 0;  // the control's own repeat
       if (held_ != 0) {
-        SetTimer(spin_, RepeatTimer, RepeatIntervalMs, nullptr);
+        SetTimer(spin_, RepeatTimer, step::RepeatIntervalMs, nullptr);
         POINT cursor;
         GetCursorPos(&cursor);
         ScreenToClient(spin_, &cursor);

@@ -13,10 +13,6 @@
 
 class TSpinEdit {
  public:
-  // How long a held spin button waits before it repeats, and how often it then repeats.
-  static constexpr UINT RepeatDelayMs = 400;
-  static constexpr UINT RepeatIntervalMs = 100;
-
   TSpinEdit() = default;
   TSpinEdit(const TSpinEdit&) = delete;
   TSpinEdit& operator=(const TSpinEdit&) = delete;

@@ -1,6 +1,7 @@
 #include "ui/win32/uMain.h"
 
 #include "shift/shift.h"
+#include "step/click.h"
 #include "ui/win32/memo_text.h"
 #include "ui/win32/uMain_ids.h"
 #include "ui/win32/wide.h"
@@ -15,7 +16,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr step::Limits StepLimits{1, 31, 1};
 constexpr LONG_PTR EncodeTag = 1;
 constexpr LONG_PTR DecodeTag = 0;
 
@@ -25,8 +25,6 @@ constexpr wchar_t FontFace[] = L"MS Shell Dlg";
 
 // The text area's smallest height below the strip, at 96 dpi.
 constexpr int MinMemoHeight = 40;
-// Texts at least this long show a busy cursor while they are shifted.
-constexpr int BusyTextLength = 100'000;
 
 constexpr UINT_PTR MemoSubclassId = 1;
 
@@ -106,7 +104,7 @@ void TForm1::OnInit() {
   Panel1 = GetDlgItem(handle_, IDC_PANEL1);
   mmText = GetDlgItem(handle_, IDC_MMTEXT);
   Label1 = GetDlgItem(handle_, IDC_LABEL1);
-  seN.Attach(GetDlgItem(handle_, IDC_SEN), GetDlgItem(handle_, IDC_SEN_SPIN), StepLimits);
+  seN.Attach(GetDlgItem(handle_, IDC_SEN), GetDlgItem(handle_, IDC_SEN_SPIN), step::StepLimits);
   Label2 = GetDlgItem(handle_, IDC_LABEL2);
   btEncode = GetDlgItem(handle_, IDC_BTENCODE);
   btDecode = GetDlgItem(handle_, IDC_BTDECODE);
@@ -167,8 +165,8 @@ void TForm1::FitTo(UINT Dpi) {
   m.Label2Caption = TextWidth(dc, win32::WindowText(Label2));
   m.btEncodeCaption = TextWidth(dc, win32::WindowText(btEncode));
   m.btDecodeCaption = TextWidth(dc, win32::WindowText(btDecode));
-  m.StepText = std::max(TextWidth(dc, std::to_wstring(StepLimits.MinValue) + L' '),
-                        TextWidth(dc, std::to_wstring(StepLimits.MaxValue) + L' '));
+  m.StepText = std::max(TextWidth(dc, std::to_wstring(step::StepLimits.MinValue) + L' '),
+                        TextWidth(dc, std::to_wstring(step::StepLimits.MaxValue) + L' '));
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   m.LineHeight = metrics.tmHeight;
@@ -254,7 +252,7 @@ LRESULT CALLBACK TForm1::MemoProc(HWND window, UINT message, WPARAM wParam, LPAR
 void TForm1::btEncodeClick(HWND Sender) {
   const std::int32_t Step = seN.Value();
   const LONG_PTR Tag = GetWindowLongPtrW(Sender, GWLP_USERDATA);
-  ShiftText((Tag & 0xFF) != 0, Step);
+  ShiftText(step::EncodeOf(Tag), Step);
 }
 
 void TForm1::ShiftText(bool Encode, std::int32_t Step) {
@@ -263,7 +261,7 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
     return;
   }
 
-  const BusyCursor busy(GetWindowTextLengthW(mmText) >= BusyTextLength);
+  const BusyCursor busy(GetWindowTextLengthW(mmText) >= step::BusyTextLength);
   const std::wstring text = win32::WindowText(mmText);
   const std::u16string_view kept = shift::Trimmed(win32::View(text));
   std::wstring result(kept.size(), L'\0');
