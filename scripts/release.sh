@@ -36,7 +36,11 @@ deb=bukvosdvig_${version}_amd64.deb
 setup=bukvosdvig-${version}-win64-setup.exe
 zip=bukvosdvig-${version}-win64.zip
 rm -rf build-program/release
-cpack -G DEB --config build-program/CPackConfig.cmake -B build-program/release >build-program/cpack-release.log ||
+# The modes in the package are the package's, not those of whoever builds it
+# (cpack makes the folders and the archive's members with the umask), as
+# dpkg-buildpackage also sets it.
+(umask 022 && cpack -G DEB --config build-program/CPackConfig.cmake -B build-program/release \
+  >build-program/cpack-release.log) ||
   { cat build-program/cpack-release.log; exit 1; }
 
 # The Windows program and what is made of it; the suites of the windows preset
