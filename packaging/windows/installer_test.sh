@@ -77,6 +77,22 @@ entries() {
 value() {  # value KEY NAME: the data of one value of one uninstall entry, as reg export writes it
   entries | awk -v key="$1" -v name="\"$2\"" '$1 == key { sub(/^[^ ]* /, ""); split($0, kv, "="); if (kv[1] == name) { sub(/^[^=]*=/, ""); print } }'
 }
+# Waits for the background program PID, which must end within 30 s, and sets
+# exit_status to its exit status (124 where it did not end and was killed).
+wait_exit() {
+  local i
+  for ((i = 0; i < 300; i++)); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  exit_status=0
+  if kill "$1" 2>/dev/null; then
+    wait "$1" || true
+    exit_status=124
+  else
+    wait "$1" || exit_status=$?
+  fi
+}
 # The NSIS uninstaller copies itself away and returns at once; its copy ends later.
 wait_gone() {
   local i
@@ -126,9 +142,8 @@ if [[ -n $window ]]; then
   sleep 1
   import -window root "$work/installed_program.png"
   wmctrl -c "$name"
-  status=0
-  wait "$app" || status=$?
-  check "program's exit status" 0 "$status"
+  wait_exit "$app"
+  check "program's exit status" 0 "$exit_status"
 else
   fail "no window titled $name"
   kill "$app" 2>/dev/null
@@ -164,9 +179,8 @@ if [[ -n $box ]]; then
   sleep 1
   import -window root "$work/downgrade_refused.png"
   xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
-  status=0
-  wait "$app" || status=$?
-  check "downgrade's exit status after the message" 4 "$status"
+  wait_exit "$app"
+  check "downgrade's exit status after the message" 4 "$exit_status"
 else
   fail "no message box for the downgrade"
   kill "$app" 2>/dev/null
