@@ -32,6 +32,12 @@ BUKVOSDVIG_FRESH_CHECK_PACKAGES=(debootstrap debian-archive-keyring git)
 BUKVOSDVIG_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest librsvg2-bin
                              icoutils wine wine64 xvfb xauth openbox wmctrl imagemagick xdotool xclip)
 
+# scripts/release.sh: dpkg-dev and file for cpack's shlibdeps, NSIS for the
+# Windows installer, zip for the portable program, git for the last commit's
+# date; scripts/check_reproducible.sh shows with diffoscope where two builds
+# differ.
+BUKVOSDVIG_RELEASE_PACKAGES=(dpkg-dev file nsis zip git diffoscope-minimal)
+
 bukvosdvig_missing_packages() {
   local package
   for package in "$@"; do

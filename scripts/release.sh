@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Makes the release files of the checked-out commit in dist/: the .deb, the
+# Windows installer, the portable Windows zip and SHA256SUMS over the three.
+# Installs what is missing, builds presets program and windows once each, and
+# (unless --no-test) installs, upgrades and removes the installer under Wine
+# before anything goes to dist/. The same commit gives the same files, wherever
+# and whenever it is built (scripts/check_reproducible.sh checks that).
+# Usage: scripts/release.sh [--no-test]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+
+test_installer=true
+case ${1:-} in
+  --no-test) test_installer=false ;;
+  '') ;;
+  *) echo "usage: scripts/release.sh [--no-test]" >&2; exit 2 ;;
+esac
+
+bukvosdvig_install_packages "${BUKVOSDVIG_BUILD_PACKAGES[@]}" "${BUKVOSDVIG_WINDOWS_PACKAGES[@]}" \
+  "${BUKVOSDVIG_RELEASE_PACKAGES[@]}"
+
+[[ -z $(git status --porcelain --untracked-files=no) ]] ||
+  echo "release.sh: the checkout has changes that are not committed; the files are not those of $(git rev-parse --short HEAD)" >&2
+# Every date inside the files is the last commit's.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+
+strict=()
+[[ ${CI:-} == true ]] && strict=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+
+# The .deb, from the program alone.
+bukvosdvig_build program
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-program/CMakeCache.txt)
+deb=bukvosdvig_${version}_amd64.deb
+setup=bukvosdvig-${version}-win64-setup.exe
+zip=bukvosdvig-${version}-win64.zip
+rm -rf build-program/release
+# The modes in the package are the package's, not those of whoever builds it
+# (cpack makes the folders and the archive's members with the umask), as
+# dpkg-buildpackage also sets it.
+(umask 022 && cpack -G DEB --config build-program/CPackConfig.cmake -B build-program/release \
+  >build-program/cpack-release.log) ||
+  { cat build-program/cpack-release.log; exit 1; }
+
+# The Windows program and what is made of it; the suites of the windows preset
+# are scripts/windows.sh's.
+cmake --preset windows "${strict[@]}"
+cmake --build --preset windows --parallel "$(nproc)" --target installer portable_zip
+if $test_installer; then
+  ctest --preset windows -R '^win32_installer$'
+fi
+
+rm -rf dist
+mkdir dist
+cp build-program/release/"$deb" build-windows/packaging/windows/"$setup" build-windows/packaging/windows/"$zip" dist/
+(cd dist && LC_ALL=C sha256sum "$deb" "$setup" "$zip" >SHA256SUMS)
+echo "dist/ of $(git rev-parse --short HEAD) (version $version):"
+(cd dist && ls -l --time-style=+ "$deb" "$setup" "$zip" SHA256SUMS && cat SHA256SUMS)
