@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -211,6 +212,66 @@ void UndoRedoRounds() {
               afterClick, afterTwo, StatusMiB("VmRSS:"), Rounds);
 }
 
+// QPlainTextEdit's own undo() and redo() slots, as an Edit menu's actions
+// would call them, on a text of about the size of the Russian manual pages.
+void SlotRounds() {
+  const QString text = ToQString(sample::MixedText(1'690'000));
+  Window window;
+  QPlainTextEdit* area = window.area;
+  area->setPlainText(text);
+  QTest::mouseClick(window.button, Qt::LeftButton);
+  Settle();
+  const double afterClick = StatusMiB("VmRSS:");
+  constexpr int Rounds = 30;
+  for (int round = 0; round < Rounds; ++round) {
+    area->undo();
+    area->redo();
+    Settle();
+  }
+  std::printf("1.69 M characters: resident %.0f MiB after the click, %.0f MiB after %d rounds of undo() and redo()\n",
+              afterClick, StatusMiB("VmRSS:"), Rounds);
+}
+
+// The peak of one click: how far the highest resident memory rose above where
+// it stood before the click.
+void ClickPeak(std::size_t characters) {
+  {
+    Window window;
+    window.area->setPlainText(ToQString(sample::MixedText(characters)));
+    Settle();
+    const double before = StatusMiB("VmRSS:");
+    ResetPeak();
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    Settle();
+    std::printf("%zu M characters: one click rose resident memory by %.0f MiB at its peak (%.0f MiB before it)\n",
+                characters / 1'000'000, StatusMiB("VmHWM:") - before, before);
+    std::fflush(stdout);
+  }
+}
+
+// The memory figures, each in a process of its own, so that none starts from
+// what another left in the allocator.
+int Memory(const QString& which) {
+  const std::vector<std::pair<QString, std::function<void()>>> parts = {
+      {QStringLiteral("clicks"), ManyClicks},
+      {QStringLiteral("rounds"), UndoRedoRounds},
+      {QStringLiteral("slots"), SlotRounds},
+      {QStringLiteral("peak10"), [] { ClickPeak(10'000'000); }},
+      {QStringLiteral("peak100"), [] { ClickPeak(100'000'000); }},
+  };
+  for (const auto& [name, run] : parts) {
+    if (which.isEmpty()) {
+      QProcess process;
+      process.setProcessChannelMode(QProcess::ForwardedChannels);
+      process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), name});
+      process.waitForFinished(-1);
+    } else if (which == name) {
+      run();
+    }
+  }
+  return 0;
+}
+
 // Ctrl+Z after a click: the text before it put back.
 void Undo() {
   for (const double megabytes : {10.0, 50.0}) {
@@ -287,10 +348,10 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
   if (arguments.size() == 3 && arguments[1] == u"--startup") return ShowAndReport(arguments[2]);
+  if (arguments.size() >= 2 && arguments[1] == u"--memory") return Memory(arguments.value(2));
 
   Table();
-  ManyClicks();
-  UndoRedoRounds();
+  Memory(QString());
   Undo();
   StartUp();
   return 0;

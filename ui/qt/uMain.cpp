@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -57,6 +58,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   connect(btEncode, &QPushButton::clicked, this, &TForm1::btEncodeClick);
   connect(btDecode, &QPushButton::clicked, this, &TForm1::btEncodeClick);
+
+  // A button keeps the focus after its click, and Ctrl+Z there takes the click
+  // back: the platform's undo and redo keys on either button act on the text
+  // area. The step box keeps its own.
+  for (QWidget* button : std::initializer_list<QWidget*>{btEncode, btDecode}) {
+    const auto* undo = new QShortcut(QKeySequence::Undo, button, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(undo, &QShortcut::activated, mmText, &TMemo::UndoStep);
+    const auto* redo = new QShortcut(QKeySequence::Redo, button, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(redo, &QShortcut::activated, mmText, &TMemo::RedoStep);
+  }
 }
 
 void TForm1::btEncodeClick() {
