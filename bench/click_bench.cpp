@@ -235,16 +235,26 @@ void SlotRounds() {
 // The peak of one click: how far the highest resident memory rose above where
 // it stood before the click.
 void ClickPeak(std::size_t characters) {
-  {
-    Window window;
-    window.area->setPlainText(ToQString(sample::MixedText(characters)));
-    Settle();
+  Window window;
+  window.area->setPlainText(ToQString(sample::MixedText(characters)));
+  Settle();
+  // The first click, and a second one, which starts the document afresh from
+  // the first one's text before it replaces it. Virtual memory is what an
+  // address-space limit counts; its peak cannot be reset, so it is only a
+  // figure where the click made a new one.
+  for (const char* which : {"first", "second"}) {
     const double before = StatusMiB("VmRSS:");
+    const double virtualBefore = StatusMiB("VmSize:");
+    const double virtualPeakBefore = StatusMiB("VmPeak:");
     ResetPeak();
     QTest::mouseClick(window.button, Qt::LeftButton);
     Settle();
-    std::printf("%zu M characters: one click rose resident memory by %.0f MiB at its peak (%.0f MiB before it)\n",
-                characters / 1'000'000, StatusMiB("VmHWM:") - before, before);
+    const double virtualPeak = StatusMiB("VmPeak:");
+    std::printf(
+        "%zu M characters, %s click: resident memory rose by %.0f MiB at its peak (%.0f MiB before it), virtual by "
+        "%s%.0f MiB (%.0f MiB before it)\n",
+        characters / 1'000'000, which, StatusMiB("VmHWM:") - before, before,
+        virtualPeak > virtualPeakBefore ? "" : "at most ", virtualPeak - virtualBefore, virtualBefore);
     std::fflush(stdout);
   }
 }

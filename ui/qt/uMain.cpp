@@ -2,6 +2,8 @@
 
 #include "shift/shift.h"
 #include "step/click.h"
+#include "step/click_memory.h"
+#include "ui/qt/memory_room.h"
 #include "ui/qt/text_view.h"
 
 #include <QApplication>
@@ -11,7 +13,9 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <utility>
 
 TForm1* Form1 = nullptr;
@@ -24,6 +28,11 @@ void ShowError(const QString& message) {
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
   box.exec();
+}
+
+// A click that the memory cannot hold leaves the text as it is and says so.
+QString TooLargeMessage() {
+  return QStringLiteral("Текст слишком велик, чтобы его сдвинуть: на это не хватит памяти. Текст не изменён.");
 }
 
 class BusyCursor {
@@ -84,15 +93,34 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
     return;
   }
 
-  const BusyCursor busy(mmText->document()->characterCount() >= step::BusyTextLength);
+  // The text area's document cannot recover from running out of memory
+  // halfway through a change, so a click that might is refused before it
+  // starts, by what it needs at most against what can be had.
+  const auto units = static_cast<std::uint64_t>(mmText->document()->characterCount());
+  if (!step::ClickFits(units, ui::MemoryRoom())) {
+    ShowError(TooLargeMessage());
+    return;
+  }
+
+  const BusyCursor busy(static_cast<std::int64_t>(units) >= step::BusyTextLength);
   // ShiftLetters on the text as the area holds it, written straight into the
   // string that the area takes back. The area keeps each line break as
   // U+2029, which no letter shift changes and the trim drops like LF; any
   // other character is what the user has, U+00A0 and U+2028 included.
-  QString text = mmText->RawText();
-  const std::u16string_view kept = shift::Trimmed(ui::View(text), QChar::ParagraphSeparator);
-  QString result(static_cast<qsizetype>(kept.size()), Qt::Uninitialized);
-  shift::ShiftLettersTo(kept, Encode, Step, reinterpret_cast<char16_t*>(result.data()));
+  QString text;
+  QString result;
+  try {
+    text = mmText->RawText();
+    const std::u16string_view kept = shift::Trimmed(ui::View(text), QChar::ParagraphSeparator);
+    result = QString(static_cast<qsizetype>(kept.size()), Qt::Uninitialized);
+    shift::ShiftLettersTo(kept, Encode, Step, reinterpret_cast<char16_t*>(result.data()));
+  } catch (const std::bad_alloc&) {
+    // Only our own copies were being made: the area has not been touched.
+    text = QString();
+    result = QString();
+    ShowError(TooLargeMessage());
+    return;
+  }
   if (result == text) return;
   mmText->ReplaceText(std::move(text), result);
 }
