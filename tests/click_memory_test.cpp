@@ -34,18 +34,19 @@ TEST_P(RoomTable, IsTheLeastKnown) {
   EXPECT_EQ(step::Room(c.available, c.limits), c.room);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RoomTable,
-    testing::Values(RoomCase{"nothing_known", std::nullopt, {}, std::nullopt},
-                    RoomCase{"available_only", 500 * MiB, {}, 500 * MiB},
-                    RoomCase{"limit_only", std::nullopt, {{1000 * MiB, 300 * MiB}}, 700 * MiB},
-                    RoomCase{"limit_lower", 5000 * MiB, {{1000 * MiB, 300 * MiB}}, 700 * MiB},
-                    RoomCase{"available_lower", 200 * MiB, {{1000 * MiB, 300 * MiB}}, 200 * MiB},
-                    RoomCase{"least_of_two_limits", 5000 * MiB, {{1000 * MiB, 300 * MiB}, {600 * MiB, 200 * MiB}},
-                             400 * MiB},
-                    RoomCase{"used_beyond_the_limit", 5000 * MiB, {{100 * MiB, 300 * MiB}}, 0},
-                    RoomCase{"used_exactly", std::nullopt, {{100 * MiB, 100 * MiB}}, 0}),
-    [](const testing::TestParamInfo<RoomCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, RoomTable,
+                         testing::Values(RoomCase{"nothing_known", std::nullopt, {}, std::nullopt},
+                                         RoomCase{"available_only", 500 * MiB, {}, 500 * MiB},
+                                         RoomCase{"limit_only", std::nullopt, {{1000 * MiB, 300 * MiB}}, 700 * MiB},
+                                         RoomCase{"limit_lower", 5000 * MiB, {{1000 * MiB, 300 * MiB}}, 700 * MiB},
+                                         RoomCase{"available_lower", 200 * MiB, {{1000 * MiB, 300 * MiB}}, 200 * MiB},
+                                         RoomCase{"least_of_two_limits",
+                                                  5000 * MiB,
+                                                  {{1000 * MiB, 300 * MiB}, {600 * MiB, 200 * MiB}},
+                                                  400 * MiB},
+                                         RoomCase{"used_beyond_the_limit", 5000 * MiB, {{100 * MiB, 300 * MiB}}, 0},
+                                         RoomCase{"used_exactly", std::nullopt, {{100 * MiB, 100 * MiB}}, 0}),
+                         [](const testing::TestParamInfo<RoomCase>& info) { return info.param.name; });
 
 TEST(ClickFits, ComparesTheNeedWithTheRoom) {
   const std::uint64_t units = 10'000'000;

@@ -123,7 +123,8 @@ void MemoryLimitTest::tooLargeATextIsRefusedAndKept() {
   QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
   QCOMPARE(closer.closed(), 1);
   QCOMPARE(title, QStringLiteral("Error"));
-  QCOMPARE(message, QStringLiteral("Текст слишком велик, чтобы его сдвинуть: на это не хватит памяти. Текст не изменён."));
+  QCOMPARE(message,
+           QStringLiteral("Текст слишком велик, чтобы его сдвинуть: на это не хватит памяти. Текст не изменён."));
   QCOMPARE(icon, QMessageBox::Critical);
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
   QVERIFY(AreaText(*ui_.mmText) == text);  // not QCOMPARE: it would print 100 MB

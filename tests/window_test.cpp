@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +94,8 @@ class WindowTest : public QObject {
   void changedTextStartsAtTheTop();
   void pressOnAnInactiveWindowIsDropped();
   void resizingGivesRoomToTheTextArea();
+  void stripGrowsWithTheFont_data();
+  void stripGrowsWithTheFont();
   void stepBox_data();
   void stepBox();
   void keysWithModifiersInTheStepBox_data();
@@ -614,6 +617,48 @@ void WindowTest::resizingGivesRoomToTheTextArea() {
   QTRY_VERIFY(form_->width() >= ui_->btDecode->geometry().right());
   form_->resize(size);
   QTRY_COMPARE(form_->size(), size);
+}
+
+void WindowTest::stripGrowsWithTheFont_data() {
+  QTest::addColumn<int>("points");  // 0: the design font, the platform's own
+  QTest::newRow("design font") << 0;
+  for (const int points : {9, 12, 16, 22}) QTest::addRow("%d pt", points) << points;
+}
+
+void WindowTest::stripGrowsWithTheFont() {
+  QFETCH(int, points);
+  const QFont design = QApplication::font();
+  QFont font = design;
+  if (points > 0) font.setPointSize(points);
+  QApplication::setFont(font);
+  // The window made under that font, as the program makes it at start.
+  cleanup();
+  init();
+  QApplication::setFont(design);
+
+  auto* panel = form_->findChild<QWidget*>(QStringLiteral("Panel1"));
+  int tallest = 0;
+  for (const char* name : {"Label1", "seN", "Label2", "btEncode", "btDecode"}) {
+    auto* control = form_->findChild<QWidget*>(QString::fromLatin1(name));
+    const QRect place = control->geometry();
+    QVERIFY2(place.height() >= control->sizeHint().height(), name);
+    QVERIFY2(place.width() >= control->sizeHint().width(), name);  // no caption clipped
+    QVERIFY2(place.top() >= 0 && place.bottom() < panel->height(), name);
+    if (!qobject_cast<QLabel*>(control)) tallest = std::max(tallest, place.height());  // a label may fill the strip
+  }
+  // The design's 8 pixels above and below the tallest control, at least.
+  QVERIFY(panel->height() >= tallest + 16);
+  QCOMPARE(panel->width(), form_->width());
+  QVERIFY(form_->width() >= ui_->btDecode->geometry().right());
+  // The text area keeps its design height.
+  QCOMPARE(ui_->mmText->height(), 183 - 41);
+  if (points == 0) QCOMPARE(panel->height(), 41);
+
+  // To look at: build/tests/strip/*.png.
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/strip");
+  QVERIFY(QDir().mkpath(folder));
+  const QString name = points > 0 ? QString::number(points) : QStringLiteral("design");
+  QVERIFY(form_->grab().save(QStringLiteral("%1/%2.png").arg(folder, name)));
 }
 
 enum class Act { Type, Key, Leave, Up, Down };

@@ -26,9 +26,7 @@ QByteArray ReadAll(const QString& path) {
   return file.readAll();
 }
 
-std::string_view View(const QByteArray& bytes) {
-  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
+std::string_view View(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
 
 std::optional<std::uint64_t> Number(const QByteArray& bytes) {
   bool ok = false;

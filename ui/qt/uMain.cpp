@@ -30,6 +30,10 @@ void ShowError(const QString& message) {
   box.exec();
 }
 
+// Above and below the strip's tallest control, as in the design: its 25-pixel
+// buttons 8 pixels down a 41-pixel strip.
+constexpr int StripMargin = 8;
+
 // A click that the memory cannot hold leaves the text as it is and says so.
 QString TooLargeMessage() {
   return QStringLiteral("Текст слишком велик, чтобы его сдвинуть: на это не хватит памяти. Текст не изменён.");
@@ -57,9 +61,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   // The design widths, widened where the platform's font needs more room, so
   // that no caption is ever clipped, and the window as wide as the strip.
-  for (QWidget* control : std::initializer_list<QWidget*>{Label1, seN, Label2, btEncode, btDecode})
+  // The strip keeps its design height of 41 pixels, or grows to hold its
+  // tallest control with the design's 8 pixels above and below, and the
+  // window grows with it, so that the text area keeps its height.
+  int strip = Panel1->minimumHeight();
+  for (QWidget* control : std::initializer_list<QWidget*>{Label1, seN, Label2, btEncode, btDecode}) {
     control->setMinimumWidth(std::max(control->minimumWidth(), control->sizeHint().width()));
-  resize(std::max(width(), minimumSizeHint().width()), height());
+    strip = std::max(strip, std::max(control->minimumHeight(), control->sizeHint().height()) + 2 * StripMargin);
+  }
+  const int grown = strip - Panel1->minimumHeight();
+  Panel1->setFixedHeight(strip);
+  resize(std::max(width(), minimumSizeHint().width()), height() + grown);
   if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 
   seN->setFocus();
