@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <sys/resource.h>
 
@@ -20,8 +22,6 @@
 #include <optional>
 
 namespace {
-
-using test::AreaText;
 
 constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 
@@ -48,10 +48,27 @@ QString Shifted(const QString& text, bool encode, std::int32_t step) {
   return QString::fromUtf16(result.data(), static_cast<qsizetype>(result.size()));
 }
 
+// Whether the document holds exactly `text`, line breaks as LF, read line by
+// line so that no copy of the whole text is made under the limit.
+bool Holds(const QTextDocument& document, QStringView text) {
+  qsizetype at = 0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (at != 0) {
+      if (at >= text.size() || text[at] != u'\n') return false;
+      ++at;
+    }
+    const QString line = block.text();
+    if (text.mid(at, line.size()) != line) return false;
+    at += line.size();
+  }
+  return at == text.size();
+}
+
 std::uint64_t VirtualBytes() {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
+  const QList<QByteArray> lines = status.readAll().split('\n');
+  for (const QByteArray& line : lines)
     if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ')[0].toULongLong() * 1024;
   return 0;
 }
@@ -127,7 +144,7 @@ void MemoryLimitTest::tooLargeATextIsRefusedAndKept() {
            QStringLiteral("Текст слишком велик, чтобы его сдвинуть: на это не хватит памяти. Текст не изменён."));
   QCOMPARE(icon, QMessageBox::Critical);
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
-  QVERIFY(AreaText(*ui_.mmText) == text);  // not QCOMPARE: it would print 100 MB
+  QVERIFY(Holds(*ui_.mmText->document(), text));
   QVERIFY(!ui_.mmText->document()->isUndoAvailable());
 
   // Under the same limit the window lives on and shifts a text of ordinary size.
@@ -137,10 +154,10 @@ void MemoryLimitTest::tooLargeATextIsRefusedAndKept() {
   QVERIFY(QTest::qWaitForWindowActive(&form_));
   QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
   QCOMPARE(closer.closed(), 1);
-  QVERIFY(AreaText(*ui_.mmText) == Shifted(small, true, 1));
+  QVERIFY(Holds(*ui_.mmText->document(), Shifted(small, true, 1)));
   ui_.mmText->setFocus();
   QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
-  QVERIFY(AreaText(*ui_.mmText) == small);
+  QVERIFY(Holds(*ui_.mmText->document(), small));
 }
 
 void MemoryLimitTest::undoAndRedoSlotsStayWithinALimit() {
@@ -153,9 +170,9 @@ void MemoryLimitTest::undoAndRedoSlotsStayWithinALimit() {
   QVERIFY(LimitRoomTo(200 * MiB));
   for (int round = 0; round < 30; ++round) {
     ui_.mmText->undo();
-    QVERIFY2(AreaText(*ui_.mmText) == text, qPrintable(QString::number(round)));
+    QVERIFY2(Holds(*ui_.mmText->document(), text), qPrintable(QString::number(round)));
     ui_.mmText->redo();
-    QVERIFY2(AreaText(*ui_.mmText) == encoded, qPrintable(QString::number(round)));
+    QVERIFY2(Holds(*ui_.mmText->document(), encoded), qPrintable(QString::number(round)));
   }
 }
 

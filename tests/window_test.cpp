@@ -465,7 +465,8 @@ namespace {
 // Every key of the platform's binding, as a key and its modifiers.
 QList<QKeyCombination> Bindings(QKeySequence::StandardKey key) {
   QList<QKeyCombination> keys;
-  for (const QKeySequence& sequence : QKeySequence::keyBindings(key))
+  const QList<QKeySequence> sequences = QKeySequence::keyBindings(key);
+  for (const QKeySequence& sequence : sequences)
     if (sequence.count() == 1) keys << sequence[0];
   return keys;
 }

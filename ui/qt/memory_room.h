@@ -6,9 +6,9 @@
 
 namespace ui {
 
-// The least of the memory the system has available, the room left under the
-// process's address-space and data limits and under its control group's
-// memory limit, in bytes. Nothing where none of them can be read.
+// The least of the memory the system has available (which counts the caches
+// it can drop) and the room left under the process's address-space and data
+// limits, in bytes. Nothing where none of them can be read.
 std::optional<std::uint64_t> MemoryRoom();
 
 }  // namespace ui
