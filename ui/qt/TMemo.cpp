@@ -66,15 +66,19 @@ void TMemo::ReplaceText(QString Before, const QString& After) {
   // history has dropped it; only a fresh document does. So the texts of an
   // earlier replacement go with a fresh start, and the history holds at most
   // two whole texts: the one before the last replacement and the one after.
+  // The start costs about what the replacement does. A history that is empty
+  // has been started afresh already (by setPlainText(), say).
+  QTextDocument* document = this->document();
+  if (replacedSinceFresh_ && !document->isUndoAvailable() && !document->isRedoAvailable()) replacedSinceFresh_ = false;
   if (replacedSinceFresh_) SetFreshText(Before);
   Before = QString();  // the document holds it now
-  QTextCursor cursor(document());
+  QTextCursor cursor(document);
   cursor.beginEditBlock();
   cursor.select(QTextCursor::Document);
   cursor.insertText(After);
   auto mark = std::make_unique<ReplacementMark>(*this);
   mark_ = mark.get();
-  document()->appendUndoItem(mark.release());
+  document->appendUndoItem(mark.release());
   cursor.endEditBlock();
   replacedSinceFresh_ = true;
   swapped_ = true;
