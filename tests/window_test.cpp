@@ -458,6 +458,22 @@ void WindowTest::undoAndRedoFromTheMenuAndTheArea() {
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
+
+  // The slots keep the whole history too: the typing after the click comes back after it.
+  ui_->mmText->redo();
+  QTest::keyClick(ui_->mmText, Qt::Key_End);
+  QTest::keyClicks(ui_->mmText, QStringLiteral("x"));
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Вx"));
+  for (int round = 0; round < 3; ++round) {
+    ui_->mmText->undo();
+    QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
+    ui_->mmText->undo();
+    QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
+    ui_->mmText->redo();
+    QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
+    ui_->mmText->redo();
+    QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Вx"));
+  }
 }
 
 namespace {
