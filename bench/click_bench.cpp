@@ -180,13 +180,21 @@ void ManyClicks() {
   Settle();
   double afterOne = 0;
   constexpr int Clicks = 100;
+  std::vector<double> times;
   for (int i = 1; i <= Clicks; ++i) {
+    QElapsedTimer timer;
+    timer.start();
     QTest::mouseClick(button, Qt::LeftButton);
     Settle();
+    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     if (i == 1) afterOne = StatusMiB("VmRSS:");
   }
-  std::printf("10 MB text: resident %.0f MiB after 1 click, %.0f MiB after %d\n", afterOne, StatusMiB("VmRSS:"),
-              Clicks);
+  const double first = times.front();
+  std::sort(times.begin() + 1, times.end());
+  std::printf(
+      "10 MB text: resident %.0f MiB after 1 click, %.0f MiB after %d; the first click %.1f ms, the later "
+      "ones %.1f ms (median)\n",
+      afterOne, StatusMiB("VmRSS:"), Clicks, first, times[Clicks / 2]);
 }
 
 // Ctrl+Z and Ctrl+Shift+Z, round after round, hold no more memory than the first round.
