@@ -135,6 +135,7 @@ void MemoryLimitTest::tooLargeATextIsRefusedAndKept() {
     title = box.windowTitle();
     message = box.text();
     icon = box.icon();
+    box.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/too_large.png"));  // to look at
     QTest::keyClick(&box, Qt::Key_Enter);
   });
   QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
