@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -179,13 +180,21 @@ void ManyClicks() {
   Settle();
   double afterOne = 0;
   constexpr int Clicks = 100;
+  std::vector<double> times;
   for (int i = 1; i <= Clicks; ++i) {
+    QElapsedTimer timer;
+    timer.start();
     QTest::mouseClick(button, Qt::LeftButton);
     Settle();
+    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     if (i == 1) afterOne = StatusMiB("VmRSS:");
   }
-  std::printf("10 MB text: resident %.0f MiB after 1 click, %.0f MiB after %d\n", afterOne, StatusMiB("VmRSS:"),
-              Clicks);
+  const double first = times.front();
+  std::sort(times.begin() + 1, times.end());
+  std::printf(
+      "10 MB text: resident %.0f MiB after 1 click, %.0f MiB after %d; the first click %.1f ms, the later "
+      "ones %.1f ms (median)\n",
+      afterOne, StatusMiB("VmRSS:"), Clicks, first, times[Clicks / 2]);
 }
 
 // Ctrl+Z and Ctrl+Shift+Z, round after round, hold no more memory than the first round.
@@ -209,6 +218,76 @@ void UndoRedoRounds() {
   }
   std::printf("10 MB text: resident %.0f MiB after the click, %.0f MiB after 2 undo/redo rounds, %.0f MiB after %d\n",
               afterClick, afterTwo, StatusMiB("VmRSS:"), Rounds);
+}
+
+// QPlainTextEdit's own undo() and redo() slots, as an Edit menu's actions
+// would call them, on a text of about the size of the Russian manual pages.
+void SlotRounds() {
+  const QString text = ToQString(sample::MixedText(1'690'000));
+  Window window;
+  QPlainTextEdit* area = window.area;
+  area->setPlainText(text);
+  QTest::mouseClick(window.button, Qt::LeftButton);
+  Settle();
+  const double afterClick = StatusMiB("VmRSS:");
+  constexpr int Rounds = 30;
+  for (int round = 0; round < Rounds; ++round) {
+    area->undo();
+    area->redo();
+    Settle();
+  }
+  std::printf("1.69 M characters: resident %.0f MiB after the click, %.0f MiB after %d rounds of undo() and redo()\n",
+              afterClick, StatusMiB("VmRSS:"), Rounds);
+}
+
+// The peak of one click: how far the highest resident memory rose above where
+// it stood before the click.
+void ClickPeak(std::size_t characters) {
+  Window window;
+  window.area->setPlainText(ToQString(sample::MixedText(characters)));
+  Settle();
+  // The first click, and a second one, which starts the document afresh from
+  // the first one's text before it replaces it. Virtual memory is what an
+  // address-space limit counts; its peak cannot be reset, so it is only a
+  // figure where the click made a new one.
+  for (const char* which : {"first", "second"}) {
+    const double before = StatusMiB("VmRSS:");
+    const double virtualBefore = StatusMiB("VmSize:");
+    const double virtualPeakBefore = StatusMiB("VmPeak:");
+    ResetPeak();
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    Settle();
+    const double virtualPeak = StatusMiB("VmPeak:");
+    std::printf(
+        "%zu M characters, %s click: resident memory rose by %.0f MiB at its peak (%.0f MiB before it), virtual by "
+        "%s%.0f MiB (%.0f MiB before it)\n",
+        characters / 1'000'000, which, StatusMiB("VmHWM:") - before, before,
+        virtualPeak > virtualPeakBefore ? "" : "at most ", virtualPeak - virtualBefore, virtualBefore);
+    std::fflush(stdout);
+  }
+}
+
+// The memory figures, each in a process of its own, so that none starts from
+// what another left in the allocator.
+int Memory(const QString& which) {
+  const std::vector<std::pair<QString, std::function<void()>>> parts = {
+      {QStringLiteral("clicks"), ManyClicks},
+      {QStringLiteral("rounds"), UndoRedoRounds},
+      {QStringLiteral("slots"), SlotRounds},
+      {QStringLiteral("peak10"), [] { ClickPeak(10'000'000); }},
+      {QStringLiteral("peak100"), [] { ClickPeak(100'000'000); }},
+  };
+  for (const auto& [name, run] : parts) {
+    if (which.isEmpty()) {
+      QProcess process;
+      process.setProcessChannelMode(QProcess::ForwardedChannels);
+      process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), name});
+      process.waitForFinished(-1);
+    } else if (which == name) {
+      run();
+    }
+  }
+  return 0;
 }
 
 // Ctrl+Z after a click: the text before it put back.
@@ -287,10 +366,10 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
   if (arguments.size() == 3 && arguments[1] == u"--startup") return ShowAndReport(arguments[2]);
+  if (arguments.size() >= 2 && arguments[1] == u"--memory") return Memory(arguments.value(2));
 
   Table();
-  ManyClicks();
-  UndoRedoRounds();
+  Memory(QString());
   Undo();
   StartUp();
   return 0;

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,9 +87,15 @@ class WindowTest : public QObject {
   void undoAndRedoRoundsStayExact();
   void typingAfterAClickIsUndoneFirst();
   void undoAndRedoFromTheMenuAndTheArea();
+  void undoKeysOnTheButtons_data();
+  void undoKeysOnTheButtons();
+  void undoKeysInTheStepBoxStayItsOwn();
+  void typingBeforeAClickIsItsOwnStep();
   void changedTextStartsAtTheTop();
   void pressOnAnInactiveWindowIsDropped();
   void resizingGivesRoomToTheTextArea();
+  void stripGrowsWithTheFont_data();
+  void stripGrowsWithTheFont();
   void stepBox_data();
   void stepBox();
   void keysWithModifiersInTheStepBox_data();
@@ -371,8 +378,11 @@ void WindowTest::undoAndRedoRoundsStayExact() {
     QCOMPARE(AreaText(*ui_->mmText), encoded);
     QVERIFY(document->isUndoAvailable() && !document->isRedoAvailable());
   }
-  // The history never holds more than the one step.
-  QCOMPARE(document->availableUndoSteps(), 1);
+  // The history never holds more than the one step: one undo empties it.
+  QCOMPARE(ui_->mmText->textCursor().position(), 0);
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_->mmText), text);
+  QVERIFY(!document->isUndoAvailable());
   QCOMPARE(ui_->mmText->textCursor().position(), 0);
 }
 
@@ -391,13 +401,15 @@ void WindowTest::typingAfterAClickIsUndoneFirst() {
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Я"));
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);  // nothing before the click
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Я"));
-  // Undoing the click starts the history afresh, so the typing after it
-  // cannot be redone: that is what keeps the memory from growing.
+  // Redo gives back the click and then the typing after it, as any editor does.
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("А"));
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Аxy"));
   QVERIFY(!ui_->mmText->document()->isRedoAvailable());
 
   // Typing after an undone click drops its redo, as any edit drops a redo.
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Я"));
   QTest::keyClicks(ui_->mmText, QStringLiteral("z"));
@@ -446,6 +458,116 @@ void WindowTest::undoAndRedoFromTheMenuAndTheArea() {
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
+
+  // The slots keep the whole history too: the typing after the click comes back after it.
+  ui_->mmText->redo();
+  QTest::keyClick(ui_->mmText, Qt::Key_End);
+  QTest::keyClicks(ui_->mmText, QStringLiteral("x"));
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Вx"));
+  for (int round = 0; round < 3; ++round) {
+    ui_->mmText->undo();
+    QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
+    ui_->mmText->undo();
+    QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
+    ui_->mmText->redo();
+    QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
+    ui_->mmText->redo();
+    QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Вx"));
+  }
+}
+
+namespace {
+
+// Every key of the platform's binding, as a key and its modifiers.
+QList<QKeyCombination> Bindings(QKeySequence::StandardKey key) {
+  QList<QKeyCombination> keys;
+  const QList<QKeySequence> sequences = QKeySequence::keyBindings(key);
+  for (const QKeySequence& sequence : sequences)
+    if (sequence.count() == 1) keys << sequence[0];
+  return keys;
+}
+
+void Press(QWidget* widget, QKeyCombination key) { QTest::keyClick(widget, key.key(), key.keyboardModifiers()); }
+
+}  // namespace
+
+void WindowTest::undoKeysOnTheButtons_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QKeyCombination>("undo");
+  QTest::addColumn<QKeyCombination>("redo");
+  const QList<QKeyCombination> undo = Bindings(QKeySequence::Undo);
+  const QList<QKeyCombination> redo = Bindings(QKeySequence::Redo);
+  QVERIFY(!undo.isEmpty() && !redo.isEmpty());
+  for (const char* button : {"btEncode", "btDecode"})
+    for (const QKeyCombination u : undo)
+      for (const QKeyCombination r : redo)
+        QTest::addRow("%s, %s, %s", button, qPrintable(QKeySequence(u).toString()),
+                      qPrintable(QKeySequence(r).toString()))
+            << QString::fromLatin1(button) << u << r;
+}
+
+void WindowTest::undoKeysOnTheButtons() {
+  QFETCH(QString, button);
+  QFETCH(QKeyCombination, undo);
+  QFETCH(QKeyCombination, redo);
+  auto* pressed = form_->findChild<QPushButton*>(button);
+  SetArea(QStringLiteral("Б"));
+  QTest::mouseClick(pressed, Qt::LeftButton);
+  const QString clicked = AreaText(*ui_->mmText);
+  QVERIFY(clicked != QStringLiteral("Б"));
+  QCOMPARE(QApplication::focusWidget(), pressed);
+
+  // The keys act on the text area, and the focus stays on the button.
+  Press(pressed, undo);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
+  Press(pressed, redo);
+  QCOMPARE(AreaText(*ui_->mmText), clicked);
+  Press(pressed, undo);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
+  QCOMPARE(QApplication::focusWidget(), pressed);
+  QCOMPARE(ui_->mmText->textCursor().position(), 0);
+}
+
+void WindowTest::undoKeysInTheStepBoxStayItsOwn() {
+  SetArea(QStringLiteral("Б"));
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  ui_->seN->setFocus();
+  QTRY_VERIFY(ui_->seN->hasFocus());
+  ui_->seN->selectAll();
+  QTest::keyClick(ui_->seN, Qt::Key_7);
+  QCOMPARE(ui_->seN->text(), QStringLiteral("7"));
+  for (const QKeyCombination undo : Bindings(QKeySequence::Undo)) {
+    Press(ui_->seN, undo);
+    QCOMPARE(ui_->seN->text(), QStringLiteral("1"));
+    QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
+    for (const QKeyCombination redo : Bindings(QKeySequence::Redo)) {
+      Press(ui_->seN, redo);
+      QCOMPARE(ui_->seN->text(), QStringLiteral("7"));
+      QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
+      Press(ui_->seN, undo);
+    }
+  }
+}
+
+void WindowTest::typingBeforeAClickIsItsOwnStep() {
+  // The click's undo gives back exactly the text before it; the typing before
+  // it is the next step back.
+  SetArea(QStringLiteral("Я"));
+  ui_->mmText->setFocus();
+  QTRY_VERIFY(ui_->mmText->hasFocus());
+  QTest::keyClick(ui_->mmText, Qt::Key_End);
+  QTest::keyClicks(ui_->mmText, QStringLiteral("x"));
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Аx"));
+  QTest::keyClick(ui_->btEncode, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Яx"));
+  ui_->mmText->setFocus();
+  QTRY_VERIFY(ui_->mmText->hasFocus());
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Я"));
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Аx"));
 }
 
 void WindowTest::changedTextStartsAtTheTop() {
@@ -512,6 +634,48 @@ void WindowTest::resizingGivesRoomToTheTextArea() {
   QTRY_VERIFY(form_->width() >= ui_->btDecode->geometry().right());
   form_->resize(size);
   QTRY_COMPARE(form_->size(), size);
+}
+
+void WindowTest::stripGrowsWithTheFont_data() {
+  QTest::addColumn<int>("points");  // 0: the design font, the platform's own
+  QTest::newRow("design font") << 0;
+  for (const int points : {9, 12, 16, 22}) QTest::addRow("%d pt", points) << points;
+}
+
+void WindowTest::stripGrowsWithTheFont() {
+  QFETCH(int, points);
+  const QFont design = QApplication::font();
+  QFont font = design;
+  if (points > 0) font.setPointSize(points);
+  QApplication::setFont(font);
+  // The window made under that font, as the program makes it at start.
+  cleanup();
+  init();
+  QApplication::setFont(design);
+
+  auto* panel = form_->findChild<QWidget*>(QStringLiteral("Panel1"));
+  int tallest = 0;
+  for (const char* name : {"Label1", "seN", "Label2", "btEncode", "btDecode"}) {
+    auto* control = form_->findChild<QWidget*>(QString::fromLatin1(name));
+    const QRect place = control->geometry();
+    QVERIFY2(place.height() >= control->sizeHint().height(), name);
+    QVERIFY2(place.width() >= control->sizeHint().width(), name);  // no caption clipped
+    QVERIFY2(place.top() >= 0 && place.bottom() < panel->height(), name);
+    if (!qobject_cast<QLabel*>(control)) tallest = std::max(tallest, place.height());  // a label may fill the strip
+  }
+  // The design's 8 pixels above and below the tallest control, at least.
+  QVERIFY(panel->height() >= tallest + 16);
+  QCOMPARE(panel->width(), form_->width());
+  QVERIFY(form_->width() >= ui_->btDecode->geometry().right());
+  // The text area keeps its design height.
+  QCOMPARE(ui_->mmText->height(), 183 - 41);
+  if (points == 0) QCOMPARE(panel->height(), 41);
+
+  // To look at: build/tests/strip/*.png.
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/strip");
+  QVERIFY(QDir().mkpath(folder));
+  const QString name = points > 0 ? QString::number(points) : QStringLiteral("design");
+  QVERIFY(form_->grab().save(QStringLiteral("%1/%2.png").arg(folder, name)));
 }
 
 enum class Act { Type, Key, Leave, Up, Down };

@@ -2,15 +2,20 @@
 
 #include "shift/shift.h"
 #include "step/click.h"
+#include "step/click_memory.h"
+#include "ui/qt/memory_room.h"
 #include "ui/qt/text_view.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <utility>
 
 TForm1* Form1 = nullptr;
@@ -23,6 +28,15 @@ void ShowError(const QString& message) {
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
   box.exec();
+}
+
+// Above and below the strip's tallest control, as in the design: its 25-pixel
+// buttons 8 pixels down a 41-pixel strip.
+constexpr int StripMargin = 8;
+
+// A click that the memory cannot hold leaves the text as it is and says so.
+QString TooLargeMessage() {
+  return QStringLiteral("Текст слишком велик, чтобы его сдвинуть: на это не хватит памяти. Текст не изменён.");
 }
 
 class BusyCursor {
@@ -47,9 +61,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   // The design widths, widened where the platform's font needs more room, so
   // that no caption is ever clipped, and the window as wide as the strip.
-  for (QWidget* control : std::initializer_list<QWidget*>{Label1, seN, Label2, btEncode, btDecode})
+  // The strip keeps its design height of 41 pixels, or grows to hold its
+  // tallest control with the design's 8 pixels above and below, and the
+  // window grows with it, so that the text area keeps its height.
+  int strip = Panel1->minimumHeight();
+  for (QWidget* control : std::initializer_list<QWidget*>{Label1, seN, Label2, btEncode, btDecode}) {
     control->setMinimumWidth(std::max(control->minimumWidth(), control->sizeHint().width()));
-  resize(std::max(width(), minimumSizeHint().width()), height());
+    strip = std::max(strip, std::max(control->minimumHeight(), control->sizeHint().height()) + 2 * StripMargin);
+  }
+  const int grown = strip - Panel1->minimumHeight();
+  Panel1->setFixedHeight(strip);
+  resize(std::max(width(), minimumSizeHint().width()), height() + grown);
   if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 
   seN->setFocus();
@@ -57,6 +79,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   connect(btEncode, &QPushButton::clicked, this, &TForm1::btEncodeClick);
   connect(btDecode, &QPushButton::clicked, this, &TForm1::btEncodeClick);
+
+  // A button keeps the focus after its click, and Ctrl+Z there takes the click
+  // back: the platform's undo and redo keys on either button act on the text
+  // area. The step box keeps its own.
+  for (QWidget* button : std::initializer_list<QWidget*>{btEncode, btDecode}) {
+    const auto* undo = new QShortcut(QKeySequence::Undo, button, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(undo, &QShortcut::activated, mmText, &TMemo::UndoStep);
+    const auto* redo = new QShortcut(QKeySequence::Redo, button, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(redo, &QShortcut::activated, mmText, &TMemo::RedoStep);
+  }
 }
 
 void TForm1::btEncodeClick() {
@@ -73,15 +105,34 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
     return;
   }
 
-  const BusyCursor busy(mmText->document()->characterCount() >= step::BusyTextLength);
+  // The text area's document cannot recover from running out of memory
+  // halfway through a change, so a click that might is refused before it
+  // starts, by what it needs at most against what can be had.
+  const auto units = static_cast<std::uint64_t>(mmText->document()->characterCount());
+  if (!step::ClickFits(units, ui::MemoryRoom())) {
+    ShowError(TooLargeMessage());
+    return;
+  }
+
+  const BusyCursor busy(static_cast<std::int64_t>(units) >= step::BusyTextLength);
   // ShiftLetters on the text as the area holds it, written straight into the
   // string that the area takes back. The area keeps each line break as
   // U+2029, which no letter shift changes and the trim drops like LF; any
   // other character is what the user has, U+00A0 and U+2028 included.
-  QString text = mmText->RawText();
-  const std::u16string_view kept = shift::Trimmed(ui::View(text), QChar::ParagraphSeparator);
-  QString result(static_cast<qsizetype>(kept.size()), Qt::Uninitialized);
-  shift::ShiftLettersTo(kept, Encode, Step, reinterpret_cast<char16_t*>(result.data()));
+  QString text;
+  QString result;
+  try {
+    text = mmText->RawText();
+    const std::u16string_view kept = shift::Trimmed(ui::View(text), QChar::ParagraphSeparator);
+    result = QString(static_cast<qsizetype>(kept.size()), Qt::Uninitialized);
+    shift::ShiftLettersTo(kept, Encode, Step, reinterpret_cast<char16_t*>(result.data()));
+  } catch (const std::bad_alloc&) {
+    // Only our own copies were being made: the area has not been touched.
+    text = QString();
+    result = QString();
+    ShowError(TooLargeMessage());
+    return;
+  }
   if (result == text) return;
   mmText->ReplaceText(std::move(text), result);
 }

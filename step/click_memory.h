@@ -1,0 +1,45 @@
+// Whether a click has the memory it needs: what a click on a text of a given
+// length needs at its peak, and how much can be had, from what the system
+// reports. Plain arithmetic; each window reads its system itself.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace step {
+
+// A click's peak, per UTF-16 code unit of the text, above what the window
+// held before it: the text read out, the result, the text area's storage of
+// the new text beside the old one that its undo keeps, and the new lines'
+// layout. Measured at 10 M and 100 M code units in the Qt window (7.9 and 7.4
+// bytes of address space), with twice that as a margin, and a fixed part for
+// everything that does not grow with the text.
+inline constexpr std::uint64_t ClickBytesPerUnit = 16;
+inline constexpr std::uint64_t ClickFixedBytes = std::uint64_t{64} << 20;
+
+// The bytes a click on a text of `units` code units needs at most; saturates
+// rather than wraps.
+std::uint64_t ClickNeeds(std::uint64_t units);
+
+// A limit on the process and what it has used of it, in bytes.
+struct Limit {
+  std::uint64_t limit;
+  std::uint64_t used;
+};
+
+// The bytes that can be had: the least of the memory the system has available
+// and the room left under each limit. Nothing when nothing is known.
+std::optional<std::uint64_t> Room(std::optional<std::uint64_t> available, std::span<const Limit> limits);
+
+// Whether a click on `units` code units fits the room; an unknown room does
+// not refuse a click.
+bool ClickFits(std::uint64_t units, std::optional<std::uint64_t> room);
+
+// The value of the line "Field: N kB" of a Linux /proc file's text
+// (/proc/meminfo, /proc/self/status), in bytes; nothing when the field is
+// missing or not a number.
+std::optional<std::uint64_t> ProcKilobytes(std::string_view text, std::string_view field);
+
+}  // namespace step

@@ -1,0 +1,181 @@
+// The window under a limit on its address space, as a user's session or a
+// container sets one: a click that the memory cannot hold is refused with the
+// text kept, the window lives on and still shifts what fits, and undo and redo
+// through the text area's own slots stay within the limit.
+#include "shift/shift.h"
+#include "support/sample_text.h"
+#include "ui/qt/text_view.h"
+#include "ui/qt/uMain.h"
+
+#include "form_helpers.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
+// Mixed text with a blank at each end, so that any click changes it.
+QString Text(std::size_t units) {
+  const std::u16string body = sample::MixedText(units);
+  return u' ' + QString::fromUtf16(body.data(), static_cast<qsizetype>(body.size())) + u'\n';
+}
+
+QString Shifted(const QString& text, bool encode, std::int32_t step) {
+  const std::u16string result = shift::ShiftLetters(ui::View(text), encode, step);
+  return QString::fromUtf16(result.data(), static_cast<qsizetype>(result.size()));
+}
+
+// Whether the document holds exactly `text`, line breaks as LF, read line by
+// line so that no copy of the whole text is made under the limit.
+bool Holds(const QTextDocument& document, QStringView text) {
+  qsizetype at = 0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (at != 0) {
+      if (at >= text.size() || text[at] != u'\n') return false;
+      ++at;
+    }
+    const QString line = block.text();
+    if (text.mid(at, line.size()) != line) return false;
+    at += line.size();
+  }
+  return at == text.size();
+}
+
+std::uint64_t VirtualBytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> lines = status.readAll().split('\n');
+  for (const QByteArray& line : lines)
+    if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ')[0].toULongLong() * 1024;
+  return 0;
+}
+
+}  // namespace
+
+class MemoryLimitTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TForm1 form_;
+  const test::Controls ui_{form_};
+  std::optional<rlimit> saved_;
+
+  // The soft limit set to what the process holds now and `room` more; the
+  // hard limit stays, so that cleanup() can lift it again.
+  bool LimitRoomTo(std::uint64_t room) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0) return false;
+    saved_ = limit;
+    limit.rlim_cur = VirtualBytes() + room;
+    return limit.rlim_cur <= limit.rlim_max && setrlimit(RLIMIT_AS, &limit) == 0;
+  }
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void tooLargeATextIsRefusedAndKept();
+  void undoAndRedoSlotsStayWithinALimit();
+};
+
+void MemoryLimitTest::initTestCase() {
+  if (AddressSanitizer) QSKIP("AddressSanitizer reserves more address space than any limit allows");
+  QVERIFY(ui_.found());
+  form_.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form_));
+}
+
+void MemoryLimitTest::init() {
+  form_.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form_));
+}
+
+void MemoryLimitTest::cleanup() {
+  if (saved_) QCOMPARE(setrlimit(RLIMIT_AS, &*saved_), 0);
+  saved_.reset();
+  ui_.mmText->clear();
+}
+
+void MemoryLimitTest::tooLargeATextIsRefusedAndKept() {
+  // 50 M code units, 100 MB: its click would take about 370 MB more at its
+  // peak (more than 200 MB even if the area kept no undo), which the limit
+  // does not leave.
+  const QString text = Text(50'000'000);
+  ui_.mmText->setPlainText(text);
+  QVERIFY(LimitRoomTo(150 * MiB));
+
+  QString title;
+  QString message;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  const test::BoxCloser closer([&](QMessageBox& box) {
+    title = box.windowTitle();
+    message = box.text();
+    icon = box.icon();
+    box.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/too_large.png"));  // to look at
+    QTest::keyClick(&box, Qt::Key_Enter);
+  });
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  QCOMPARE(closer.closed(), 1);
+  QCOMPARE(title, QStringLiteral("Error"));
+  QCOMPARE(message,
+           QStringLiteral("Текст слишком велик, чтобы его сдвинуть: на это не хватит памяти. Текст не изменён."));
+  QCOMPARE(icon, QMessageBox::Critical);
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QVERIFY(Holds(*ui_.mmText->document(), text));
+  QVERIFY(!ui_.mmText->document()->isUndoAvailable());
+
+  // Under the same limit the window lives on and shifts a text of ordinary size.
+  const QString small = Text(1'000'000);
+  ui_.mmText->setPlainText(small);
+  form_.activateWindow();  // no window manager gives it back after the box
+  QVERIFY(QTest::qWaitForWindowActive(&form_));
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  QCOMPARE(closer.closed(), 1);
+  QVERIFY(Holds(*ui_.mmText->document(), Shifted(small, true, 1)));
+  ui_.mmText->setFocus();
+  QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(Holds(*ui_.mmText->document(), small));
+}
+
+void MemoryLimitTest::undoAndRedoSlotsStayWithinALimit() {
+  // 10 MB: a round that wrote the two texts anew would take 20 MB, and 30 of
+  // them more than the limit leaves.
+  const QString text = Text(5'000'000);
+  const QString encoded = Shifted(text, true, 1);
+  ui_.mmText->setPlainText(text);
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  QVERIFY(LimitRoomTo(200 * MiB));
+  for (int round = 0; round < 30; ++round) {
+    ui_.mmText->undo();
+    QVERIFY2(Holds(*ui_.mmText->document(), text), qPrintable(QString::number(round)));
+    ui_.mmText->redo();
+    QVERIFY2(Holds(*ui_.mmText->document(), encoded), qPrintable(QString::number(round)));
+  }
+}
+
+QTEST_MAIN(MemoryLimitTest)
+#include "memory_limit_test.moc"
