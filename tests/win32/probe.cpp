@@ -4,7 +4,8 @@
 // the messages that X input cannot make under Wine. Its "shift" command gives
 // what a click must make of a text, from the letter shift.
 //
-//   probe text CONTROL FILE      the control's whole text, UTF-16LE, into FILE
+//   probe text CONTROL FILE [N]  the control's whole text (or its first N units), UTF-16LE, into FILE
+//   probe length CONTROL         the length of the control's text
 //   probe selection CONTROL      the selection's start and end
 //   probe rect CONTROL           left top right bottom on the screen
 //   probe client                 the window's client area on the screen
@@ -22,6 +23,7 @@
 // After windows.h, which it builds on.
 #include <psapi.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -65,8 +67,8 @@ HWND ControlNamed(std::string_view name) {
 }
 
 // The text through WM_GETTEXT, which Windows carries across processes.
-std::wstring TextOf(HWND window) {
-  const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+std::wstring TextOf(HWND window, std::size_t most = SIZE_MAX) {
+  const auto length = std::min(most, static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)));
   std::wstring text(length + 1, L'\0');
   const auto copied =
       static_cast<std::size_t>(SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
@@ -120,8 +122,11 @@ BOOL CALLBACK PrintMessageText(HWND child, LPARAM found) {
 int main(int argc, char** argv) {
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   const std::string_view command = argc > 1 ? argv[1] : "";
-  if (command == "text" && argc == 4) {
-    WriteUtf16(argv[3], View(TextOf(ControlNamed(argv[2]))));
+  if (command == "text" && (argc == 4 || argc == 5)) {
+    const std::size_t most = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : SIZE_MAX;
+    WriteUtf16(argv[3], View(TextOf(ControlNamed(argv[2]), most)));
+  } else if (command == "length" && argc == 3) {
+    std::printf("%lld\n", static_cast<long long>(SendMessageW(ControlNamed(argv[2]), WM_GETTEXTLENGTH, 0, 0)));
   } else if (command == "selection" && argc == 3) {
     DWORD start = 0;
     DWORD end = 0;
