@@ -1,7 +1,9 @@
 // The error box of ShiftText for a step out of range, in a real TForm1: the
 // platform's message box with the error icon, caption "Error", the message
 // and one OK button, closed by Enter, Esc or the button, and the text area
-// left as it was. Needs a display, so program_test.sh runs it under Wine.
+// left as it was; and the same box, saying the text is too large to shift,
+// when the text area cannot take the result. Needs a display, so
+// program_test.sh runs it under Wine.
 #include "step/click.h"
 #include "ui/win32/uMain.h"
 #include "ui/win32/uMain_ids.h"

@@ -337,11 +337,26 @@ paste_into mmText "$scratch/tall.txt"
 click btEncode
 check "the blank lines trimmed" 'Бв' "$(text_of mmText)"
 settled_grab "$scratch/bar_shifted.ppm" "${bar[@]}" || fail "the scroll bar did not settle after the click"
+convert "ppm:$scratch/bar_shifted.ppm" "$work/win32_scrollbar.png"
 if cmp -s "$scratch/bar_short.ppm" "$scratch/bar_shifted.ppm"; then
   echo "ok: the scroll bar shows the short text"
 else
   fail "the scroll bar after the click differs from the one of the same short text"
-  convert "ppm:$scratch/bar_shifted.ppm" "$work/win32_scrollbar.png"
+fi
+# What the click makes of the long text below: its last line break trimmed.
+for ((i = 0; i < 300; i++)); do echo 'Бв'; done | head -c -1 >"$scratch/long_shifted.txt"
+paste_into mmText "$scratch/long_shifted.txt"
+keys ctrl+Home
+settled_grab "$scratch/bar_top.ppm" "${bar[@]}" || fail "the long text's scroll bar did not settle"
+for ((i = 0; i < 300; i++)); do echo 'Аб'; done >"$scratch/long.txt"
+paste_into mmText "$scratch/long.txt"
+click btEncode
+settled_grab "$scratch/bar_after_long.ppm" "${bar[@]}" || fail "the scroll bar did not settle after the click"
+if cmp -s "$scratch/bar_top.ppm" "$scratch/bar_after_long.ppm"; then
+  echo "ok: the scroll bar shows the shifted text from its start"
+else
+  fail "the scroll bar after the click is not at the start of the text"
+  convert "ppm:$scratch/bar_after_long.ppm" "$work/win32_scrollbar_long.png"
 fi
 
 echo "-- resize"
