@@ -64,9 +64,9 @@ TEST_P(InputMethod, ResultIsJudgedAsTyping) {
 
   const HIMC context = ImmGetContext(box);
   ASSERT_NE(context, nullptr);
-  const std::wstring& result = GetParam().result;
+  std::wstring result = GetParam().result;  // the API takes a pointer it may write through
   const auto bytes = static_cast<DWORD>(result.size() * sizeof(wchar_t));
-  ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(result.c_str()), bytes, nullptr, 0));
+  ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, result.data(), bytes, nullptr, 0));
   ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
   ImmReleaseContext(box, context);
   Settle();
