@@ -20,8 +20,8 @@ constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-std::uint64_t ClickNeeds(std::uint64_t units) {
-  return SaturatingAdd(SaturatingMultiply(units, ClickBytesPerUnit), ClickFixedBytes);
+std::uint64_t ClickNeeds(std::uint64_t units, const ClickCost& cost) {
+  return SaturatingAdd(SaturatingMultiply(units, cost.BytesPerUnit), cost.FixedBytes);
 }
 
 std::optional<std::uint64_t> Room(std::optional<std::uint64_t> available, std::span<const Limit> limits) {
@@ -33,7 +33,9 @@ std::optional<std::uint64_t> Room(std::optional<std::uint64_t> available, std::s
   return room;
 }
 
-bool ClickFits(std::uint64_t units, std::optional<std::uint64_t> room) { return !room || ClickNeeds(units) <= *room; }
+bool ClickFits(std::uint64_t units, std::optional<std::uint64_t> room, const ClickCost& cost) {
+  return !room || ClickNeeds(units, cost) <= *room;
+}
 
 std::optional<std::uint64_t> ProcKilobytes(std::string_view text, std::string_view field) {
   for (std::size_t start = 0; start < text.size();) {

@@ -10,18 +10,18 @@
 
 namespace step {
 
-// A click's peak, per UTF-16 code unit of the text, above what the window
-// held before it: the text read out, the result, the text area's storage of
-// the new text beside the old one that its undo keeps, and the new lines'
-// layout. Measured at 10 M and 100 M code units in the Qt window (7.9 and 7.4
-// bytes of address space), with twice that as a margin, and a fixed part for
-// everything that does not grow with the text.
-inline constexpr std::uint64_t ClickBytesPerUnit = 16;
-inline constexpr std::uint64_t ClickFixedBytes = std::uint64_t{64} << 20;
+// What a click of one window needs at its peak above what the window held
+// before it: so many bytes per UTF-16 code unit of the text, and a fixed part
+// for everything that does not grow with the text. Each window counts its
+// own copies (its toolkit decides how many there are).
+struct ClickCost {
+  std::uint64_t BytesPerUnit;
+  std::uint64_t FixedBytes;
+};
 
 // The bytes a click on a text of `units` code units needs at most; saturates
 // rather than wraps.
-std::uint64_t ClickNeeds(std::uint64_t units);
+std::uint64_t ClickNeeds(std::uint64_t units, const ClickCost& cost);
 
 // A limit on the process and what it has used of it, in bytes.
 struct Limit {
@@ -35,7 +35,7 @@ std::optional<std::uint64_t> Room(std::optional<std::uint64_t> available, std::s
 
 // Whether a click on `units` code units fits the room; an unknown room does
 // not refuse a click.
-bool ClickFits(std::uint64_t units, std::optional<std::uint64_t> room);
+bool ClickFits(std::uint64_t units, std::optional<std::uint64_t> room, const ClickCost& cost);
 
 // The value of the line "Field: N kB" of a Linux /proc file's text
 // (/proc/meminfo, /proc/self/status), in bytes; nothing when the field is

@@ -3,6 +3,7 @@
 #include "step/step_text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace step {
 namespace {
@@ -36,9 +37,16 @@ std::optional<std::int32_t> CorrectionOnLeaving(std::u16string_view Text, const 
   return bounded;
 }
 
-bool MayBeTyped(std::u16string_view Typed, std::u16string_view DecimalSeparator) {
-  return std::all_of(Typed.begin(), Typed.end(), [DecimalSeparator](char16_t c) {
-    return ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || IsControl(c) ||
+bool ActsOn(ControlCharacters kind, char16_t C) {
+  if (!IsControl(C)) return false;
+  if (kind == ControlCharacters::NeverInserted) return true;
+  constexpr std::array<char16_t, 6> Win32EditActsOn{u'\b', 0x01, 0x03, 0x16, 0x18, 0x1A};
+  return std::find(Win32EditActsOn.begin(), Win32EditActsOn.end(), C) != Win32EditActsOn.end();
+}
+
+bool MayBeTyped(std::u16string_view Typed, std::u16string_view DecimalSeparator, ControlCharacters kind) {
+  return std::all_of(Typed.begin(), Typed.end(), [DecimalSeparator, kind](char16_t c) {
+    return ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || ActsOn(kind, c) ||
             DecimalSeparator.find(c) != std::u16string_view::npos) &&
            !IsEnter(c);
   });

@@ -34,9 +34,26 @@ std::int32_t Stepped(std::u16string_view Text, int steps, const Limits& limits);
 // not a number at all (that one stays as the user left it).
 std::optional<std::int32_t> CorrectionOnLeaving(std::u16string_view Text, const Limits& limits);
 
+// What an edit control does with a typed control character.
+enum class ControlCharacters {
+  // It acts on each or ignores it, never inserting one (Qt's line edit,
+  // which judges key events).
+  NeverInserted,
+  // It acts on Backspace and Ctrl+A, C, V, X and Z itself and inserts any
+  // other as text (a Win32 EDIT, which judges WM_CHAR: Ctrl+Backspace there
+  // is a DEL character).
+  Win32Edit,
+};
+
+// Whether the kind of edit acts on the control character C itself rather
+// than inserting it; false for a character that is not a control character.
+bool ActsOn(ControlCharacters kind, char16_t C);
+
 // Whether typing `Typed` may go into the box: digits, "+", "-", the
-// characters of the locale's decimal separator and control characters, but
-// not Enter (CR or LF), which the box refuses like a letter.
-bool MayBeTyped(std::u16string_view Typed, std::u16string_view DecimalSeparator);
+// characters of the locale's decimal separator and the control characters
+// the edit acts on, but not Enter (CR or LF), which the box refuses like a
+// letter.
+bool MayBeTyped(std::u16string_view Typed, std::u16string_view DecimalSeparator,
+                ControlCharacters kind = ControlCharacters::NeverInserted);
 
 }  // namespace step

@@ -13,11 +13,14 @@ namespace {
 constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 constexpr std::uint64_t Max = std::numeric_limits<std::uint64_t>::max();
 
+constexpr step::ClickCost Cost{16, 64 * MiB};
+
 TEST(ClickNeeds, GrowsWithTheTextAndSaturates) {
-  EXPECT_EQ(step::ClickNeeds(0), step::ClickFixedBytes);
-  EXPECT_EQ(step::ClickNeeds(100'000'000), 100'000'000 * step::ClickBytesPerUnit + step::ClickFixedBytes);
-  EXPECT_EQ(step::ClickNeeds(Max / step::ClickBytesPerUnit + 1), Max);
-  EXPECT_EQ(step::ClickNeeds(Max), Max);
+  EXPECT_EQ(step::ClickNeeds(0, Cost), Cost.FixedBytes);
+  EXPECT_EQ(step::ClickNeeds(100'000'000, Cost), 100'000'000 * Cost.BytesPerUnit + Cost.FixedBytes);
+  EXPECT_EQ(step::ClickNeeds(Max / Cost.BytesPerUnit + 1, Cost), Max);
+  EXPECT_EQ(step::ClickNeeds(Max, Cost), Max);
+  EXPECT_EQ(step::ClickNeeds(Max - 1, step::ClickCost{1, 2}), Max);
 }
 
 struct RoomCase {
@@ -50,11 +53,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoomTable,
 
 TEST(ClickFits, ComparesTheNeedWithTheRoom) {
   const std::uint64_t units = 10'000'000;
-  EXPECT_TRUE(step::ClickFits(units, std::nullopt));
-  EXPECT_TRUE(step::ClickFits(units, step::ClickNeeds(units)));
-  EXPECT_FALSE(step::ClickFits(units, step::ClickNeeds(units) - 1));
-  EXPECT_FALSE(step::ClickFits(0, 0));
-  EXPECT_FALSE(step::ClickFits(Max, Max - 1));
+  EXPECT_TRUE(step::ClickFits(units, std::nullopt, Cost));
+  EXPECT_TRUE(step::ClickFits(units, step::ClickNeeds(units, Cost), Cost));
+  EXPECT_FALSE(step::ClickFits(units, step::ClickNeeds(units, Cost) - 1, Cost));
+  EXPECT_FALSE(step::ClickFits(0, 0, Cost));
+  EXPECT_FALSE(step::ClickFits(Max, Max - 1, Cost));
+  // Four copies of two bytes, each with its terminator: 9 units need 80 bytes.
+  constexpr step::ClickCost copies{8, 8};
+  EXPECT_TRUE(step::ClickFits(9, 80, copies));
+  EXPECT_FALSE(step::ClickFits(9, 79, copies));
+  EXPECT_FALSE(step::ClickFits(0, 7, copies));
+  EXPECT_TRUE(step::ClickFits(10'000'000, 1'000'000'000, copies));
+  EXPECT_FALSE(step::ClickFits(100'000'000, 500'000'000, copies));
 }
 
 struct ProcCase {

@@ -140,4 +140,46 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"DigitThenLetter", u"7a", u".", false}, TypedCase{"NoBreakSpace", u"\u00A0", u".", false}),
     [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
+struct ControlCase {
+  const char* name;
+  char16_t typed;
+  bool win32EditActsOn;
+};
+
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
+
+class ControlCharacter : public testing::TestWithParam<ControlCase> {};
+
+// A Win32 EDIT inserts every control character it does not act on, so the box
+// takes only those; Qt's line edit inserts none, so there all of them pass.
+TEST_P(ControlCharacter, PassesTheWin32BoxOnlyWhereTheEditActsOnIt) {
+  const ControlCase& c = GetParam();
+  const std::u16string typed(1, c.typed);
+  EXPECT_EQ(step::ActsOn(step::ControlCharacters::Win32Edit, c.typed), c.win32EditActsOn);
+  EXPECT_EQ(step::MayBeTyped(typed, u".", step::ControlCharacters::Win32Edit), c.win32EditActsOn);
+  EXPECT_TRUE(step::ActsOn(step::ControlCharacters::NeverInserted, c.typed));
+  EXPECT_TRUE(step::MayBeTyped(typed, u".", step::ControlCharacters::NeverInserted));
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, ControlCharacter,
+                         testing::Values(ControlCase{"Backspace", u'\b', true}, ControlCase{"CtrlA", 0x01, true},
+                                         ControlCase{"CtrlC", 0x03, true}, ControlCase{"CtrlV", 0x16, true},
+                                         ControlCase{"CtrlX", 0x18, true}, ControlCase{"CtrlZ", 0x1A, true},
+                                         ControlCase{"CtrlBackspaceAsDelete", 0x7F, false},
+                                         ControlCase{"CtrlB", 0x02, false}, ControlCase{"CtrlY", 0x19, false},
+                                         ControlCase{"Tab", u'\t', false}, ControlCase{"Escape", 0x1B, false},
+                                         ControlCase{"Nul", 0x00, false}, ControlCase{"UnitSeparator", 0x1F, false},
+                                         ControlCase{"C1Control", 0x85, false},
+                                         ControlCase{"LastC1Control", 0x9F, false}),
+                         [](const testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
+
+TEST(ControlCharacter, IsNoneOfDigitsLettersOrEnter) {
+  for (const char16_t c : {u'0', u'+', u'.', u'k', u'\u00A0', u'\u00A1', u' '})
+    for (const auto kind : {step::ControlCharacters::NeverInserted, step::ControlCharacters::Win32Edit})
+      EXPECT_FALSE(step::ActsOn(kind, c)) << static_cast<int>(c);
+  EXPECT_FALSE(step::MayBeTyped(u"\r", u".", step::ControlCharacters::Win32Edit));
+  EXPECT_FALSE(step::MayBeTyped(u"\n", u".", step::ControlCharacters::Win32Edit));
+  EXPECT_TRUE(step::MayBeTyped(u"12\b", u".", step::ControlCharacters::Win32Edit));
+}
+
 }  // namespace

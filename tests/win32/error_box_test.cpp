@@ -1,7 +1,10 @@
 // The error box of ShiftText for a step out of range, in a real TForm1: the
 // platform's message box with the error icon, caption "Error", the message
 // and one OK button, closed by Enter, Esc or the button, and the text area
-// left as it was. Needs a display, so program_test.sh runs it under Wine.
+// left as it was; and the same box, saying the text is too large to shift,
+// when the text area cannot take the result. Needs a display, so
+// program_test.sh runs it under Wine.
+#include "step/click.h"
 #include "ui/win32/uMain.h"
 #include "ui/win32/uMain_ids.h"
 #include "ui/win32/wide.h"
@@ -137,5 +140,33 @@ INSTANTIATE_TEST_SUITE_P(Steps, ErrorBox,
                                          Case{"ThirtyTwoClosedByEsc", 32, Closer::Escape},
                                          Case{"MinusOneClosedByOk", -1, Closer::OkButton}),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A text area that cannot take the whole result (here: held to one
+// character, as a control out of memory takes less): the text before stays,
+// and the box says the text is too large to shift.
+TEST(TooLargeText, IsLeftAsItWasAndTheBoxSaysSo) {
+  DropTheQuit();
+  TForm1 form(GetModuleHandleW(nullptr));
+  ASSERT_NE(form.Handle(), nullptr);
+  Form1 = &form;
+  ShowWindow(form.Handle(), SW_SHOW);
+  const HWND memo = GetDlgItem(form.Handle(), IDC_MMTEXT);
+  const std::wstring text = L"Абв где\r\nЁжз";
+  SetWindowTextW(memo, text.c_str());
+  SendMessageW(memo, EM_SETLIMITTEXT, 1, 0);
+
+  seen = {};
+  closer = Closer::Enter;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, WhileOpen);
+  form.ShiftText(true, 1);
+  KillTimer(nullptr, timer);
+  Form1 = nullptr;
+
+  ASSERT_TRUE(seen.open);
+  EXPECT_EQ(seen.caption, L"Error");
+  EXPECT_TRUE(seen.icon);
+  EXPECT_EQ(seen.texts, std::vector<std::wstring>{win32::FromUtf8(step::TextTooLargeMessage)});
+  EXPECT_EQ(win32::WindowText(memo), text);
+}
 
 }  // namespace

@@ -1,21 +1,31 @@
 // Looks into the running program's window from outside, for the black-box
 // test: the texts, places and focus of its controls, and the error box. It
-// only reads; the test drives the window with real X input. Its "shift"
-// command gives what a click must make of a text, from the letter shift.
+// mostly reads; the test drives the window with real X input, and posts only
+// the messages that X input cannot make under Wine. Its "shift" command gives
+// what a click must make of a text, from the letter shift.
 //
-//   probe text CONTROL FILE      the control's whole text, UTF-16LE, into FILE
+//   probe text CONTROL FILE [N]  the control's whole text (or its first N units), UTF-16LE, into FILE
+//   probe length CONTROL         the length of the control's text
 //   probe selection CONTROL      the selection's start and end
 //   probe rect CONTROL           left top right bottom on the screen
 //   probe client                 the window's client area on the screen
 //   probe focus                  the name of the control with the focus
 //   probe error                  the text of an open error box (UTF-8), or exit 1
+//   probe refusals               how many typed characters the step box refused
+//   probe post CONTROL MSG WPARAM    posts the message (numbers, 0x for hex) to the control
+//   probe settext CONTROL FILE   sets the control's text to the UTF-16LE FILE
+//   probe memory                 the program's peak commit and working set, in MB
 //   probe shift IN OUT ENCODE STEP   ShiftLetters of the UTF-16LE file IN into OUT
 #include "shift/shift.h"
 #include "ui/win32/uMain_ids.h"
 
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <psapi.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -57,8 +67,8 @@ HWND ControlNamed(std::string_view name) {
 }
 
 // The text through WM_GETTEXT, which Windows carries across processes.
-std::wstring TextOf(HWND window) {
-  const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+std::wstring TextOf(HWND window, std::size_t most = SIZE_MAX) {
+  const auto length = std::min(most, static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)));
   std::wstring text(length + 1, L'\0');
   const auto copied =
       static_cast<std::size_t>(SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
@@ -112,8 +122,11 @@ BOOL CALLBACK PrintMessageText(HWND child, LPARAM found) {
 int main(int argc, char** argv) {
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   const std::string_view command = argc > 1 ? argv[1] : "";
-  if (command == "text" && argc == 4) {
-    WriteUtf16(argv[3], View(TextOf(ControlNamed(argv[2]))));
+  if (command == "text" && (argc == 4 || argc == 5)) {
+    const std::size_t most = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : SIZE_MAX;
+    WriteUtf16(argv[3], View(TextOf(ControlNamed(argv[2]), most)));
+  } else if (command == "length" && argc == 3) {
+    std::printf("%lld\n", static_cast<long long>(SendMessageW(ControlNamed(argv[2]), WM_GETTEXTLENGTH, 0, 0)));
   } else if (command == "selection" && argc == 3) {
     DWORD start = 0;
     DWORD end = 0;
@@ -141,6 +154,29 @@ int main(int argc, char** argv) {
     bool found = false;
     if (box) EnumChildWindows(box, PrintMessageText, reinterpret_cast<LPARAM>(&found));
     return found ? 0 : 1;
+  } else if (command == "refusals" && argc == 2) {
+    std::printf("%llu\n", static_cast<unsigned long long>(
+                              reinterpret_cast<std::uintptr_t>(GetPropW(ControlNamed("seN"), L"Bukvosdvig.Refusals"))));
+  } else if (command == "post" && argc == 5) {
+    const auto message = static_cast<UINT>(std::strtoul(argv[3], nullptr, 0));
+    const auto wParam = static_cast<WPARAM>(std::strtoull(argv[4], nullptr, 0));
+    if (!PostMessageW(ControlNamed(argv[2]), message, wParam, 1)) Fail("cannot post");
+  } else if (command == "settext" && argc == 4) {
+    const std::u16string text = ReadUtf16(argv[3]);
+    SendMessageW(ControlNamed(argv[2]), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  } else if (command == "memory" && argc == 2) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(Form(), &id);
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, id);
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!process || !GetProcessMemoryInfo(process, &counters, sizeof counters)) Fail("no memory counters");
+    CloseHandle(process);
+    constexpr double MB = 1024.0 * 1024.0;
+    std::printf("peak commit %.0f MB, peak working set %.0f MB, commit %.0f MB\n",
+                static_cast<double>(counters.PeakPagefileUsage) / MB,
+                static_cast<double>(counters.PeakWorkingSetSize) / MB,
+                static_cast<double>(counters.PagefileUsage) / MB);
   } else if (command == "shift" && argc == 6) {
     WriteUtf16(argv[3], shift::ShiftLetters(ReadUtf16(argv[2]), std::string_view(argv[4]) == "1", std::atoi(argv[5])));
   } else {

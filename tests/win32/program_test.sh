@@ -3,18 +3,19 @@
 # manager, driven with real X input (xdotool, and xclip for the clipboard) and
 # watched through probe.exe, which reads the window's controls from outside.
 # Leaves screenshots in WORKDIR. Skipped (77) when a tool is missing. On the
-# same display it then runs ERROR_BOX_TEST.EXE, a GoogleTest suite that needs one.
-# Usage: program_test.sh BUKVOSDVIG.EXE PROBE.EXE WORKDIR [ERROR_BOX_TEST.EXE]
+# same display it then runs each TEST.EXE, a GoogleTest suite that needs one.
+# Usage: program_test.sh BUKVOSDVIG.EXE PROBE.EXE WORKDIR [TEST.EXE...]
 set -euo pipefail
 
 program=$(realpath "$1")
 probe_exe=$(realpath "$2")
 work=$(realpath "$3")
-error_box_test=${4:+$(realpath "$4")}
+in_process_tests=()
+for suite in "${@:4}"; do in_process_tests+=("$(realpath "$suite")"); done
 title='Буквосдвиг'
 
 if [[ -z ${BUKVOSDVIG_TEST_DISPLAY:-} ]]; then
-  for tool in wine wineserver wineboot xvfb-run openbox xdotool xclip wmctrl import iconv; do
+  for tool in wine wineserver wineboot xvfb-run openbox xdotool xclip wmctrl import convert iconv; do
     command -v "$tool" >/dev/null || { echo "program_test.sh: $tool is missing, skipped"; exit 77; }
   done
   BUKVOSDVIG_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
@@ -84,6 +85,19 @@ wait_change() {
     probe text mmText "$scratch/now.u16"
     cmp -s "$scratch/now.u16" "$before" || return 0
     sleep 0.2
+  done
+  return 1
+}
+# The region X Y W H of the screen once two grabs in a row agree (Wine maps
+# a window before its controls have painted), as a PPM file named $1.
+settled_grab() {
+  local out=$1 x=$2 y=$3 w=$4 h=$5 i
+  import -window root -crop "${w}x$h+$x+$y" "ppm:$out"
+  for ((i = 0; i < 20; i++)); do
+    sleep 0.3
+    import -window root -crop "${w}x$h+$x+$y" "ppm:$out.next"
+    cmp -s "$out" "$out.next" && return 0
+    mv "$out.next" "$out"
   done
   return 1
 }
@@ -171,6 +185,35 @@ check "undo gives the text before the click" "$encoded" "$(text_of mmText)"
 keys ctrl+End Return
 check "Enter in the text area breaks the line" "$encoded\\r\\n" "$(text_of mmText)"
 
+echo "-- a click's undo is the click alone"
+printf 'Где' >"$scratch/typed.txt"
+paste_into mmText "$scratch/typed.txt"
+keys ctrl+End BackSpace
+check "a letter deleted" 'Гд' "$(text_of mmText)"
+click btEncode
+check "then shifted" 'Де' "$(text_of mmText)"
+click mmText
+keys ctrl+z
+check "Ctrl+Z gives the text before the click, with the deletion" 'Гд' "$(text_of mmText)"
+
+echo "-- undo and redo keys on a button"
+click btEncode
+check "shifted again" 'Де' "$(text_of mmText)"
+check "the button keeps the focus" btEncode "$(probe focus)"
+keys ctrl+z
+check "Ctrl+Z on the button takes the click back" 'Гд' "$(text_of mmText)"
+keys ctrl+z
+check "a second Ctrl+Z has nothing more to undo" 'Гд' "$(text_of mmText)"
+keys ctrl+shift+z
+check "Ctrl+Shift+Z on the button does the click again" 'Де' "$(text_of mmText)"
+keys ctrl+shift+z
+check "a second Ctrl+Shift+Z has nothing to redo" 'Де' "$(text_of mmText)"
+keys Tab ctrl+z
+check "Ctrl+Z on the other button" 'Гд' "$(text_of mmText)"
+keys ctrl+y
+check "Ctrl+Y redoes" 'Де' "$(text_of mmText)"
+check "the focus stays on the button" btDecode "$(probe focus)"
+
 echo "-- trimming and a character beyond the BMP"
 printf '  \n\tАБВ 😀 Я\n  \n' >"$scratch/blank.txt"
 paste_into mmText "$scratch/blank.txt"
@@ -222,6 +265,42 @@ for case in "0 1" "40 31"; do
   check "$value clamped on leaving" "$bound" "$(text_of seN)"
 done
 
+echo "-- control characters, input-method text and the wheel in the step box"
+click seN
+keys ctrl+Home shift+End BackSpace
+typed 12
+refused=$(probe refusals)
+# What Windows' keyboard makes of Ctrl+Backspace and Ctrl+B, which Wine's X
+# driver does not send: the EDIT would insert them.
+probe post seN 0x0102 0x7F
+probe post seN 0x0102 0x02
+sleep 0.3
+check "Ctrl+Backspace and Ctrl+B refused with a beep each" "12 $((refused + 2))" "$(text_of seN) $(probe refusals)"
+probe post seN 0x0102 0xD83D
+probe post seN 0x0102 0xDE00
+sleep 0.3
+check "a character beyond the BMP refused with one beep" "12 $((refused + 3))" "$(text_of seN) $(probe refusals)"
+probe post seN 0x0286 0x61
+probe post seN 0x0286 0x33
+sleep 0.3
+check "input-method text judged as typing" "123 $((refused + 4))" "$(text_of seN) $(probe refusals)"
+probe post seN 0x0102 0x08
+sleep 0.3
+check "Backspace still acts" 12 "$(text_of seN)"
+keys ctrl+Home shift+End BackSpace
+typed 5
+read -r x y < <(centre_of seN)
+xdotool mousemove --sync "$x" "$y" click 4
+sleep 0.3
+check "a notch of the wheel up over the focused box" 6 "$(text_of seN)"
+xdotool click 5 click 5
+sleep 0.3
+check "two notches down" 4 "$(text_of seN)"
+click mmText
+xdotool mousemove --sync "$x" "$y" click 4
+sleep 0.3
+check "the wheel leaves a box without the focus alone" 4 "$(text_of seN)"
+
 hex="\$1F"
 printf '%s' "$hex" >"$scratch/hex.txt"
 paste_into seN "$scratch/hex.txt"
@@ -240,6 +319,45 @@ click btEncode
 if probe error >/dev/null; then fail "an error box showed"; keys Return; else echo "ok: no error box"; fi
 check "the box clamped" 31 "$(text_of seN)"
 check "shifted by 31" 'Яа' "$(text_of mmText)"
+
+echo "-- the scroll bar after a long text became a short one"
+click seN
+keys ctrl+Home shift+End BackSpace
+typed 1
+read -r l t r b < <(probe rect mmText)
+bar=("$((r - 22))" "$t" 22 "$((b - t))")
+printf 'Бв' >"$scratch/short.txt"
+paste_into mmText "$scratch/short.txt"
+settled_grab "$scratch/bar_short.ppm" "${bar[@]}" || fail "the short text's scroll bar did not settle"
+{
+  printf 'Аб'
+  for ((i = 0; i < 200; i++)); do printf '\n'; done
+} >"$scratch/tall.txt"
+paste_into mmText "$scratch/tall.txt"
+click btEncode
+check "the blank lines trimmed" 'Бв' "$(text_of mmText)"
+settled_grab "$scratch/bar_shifted.ppm" "${bar[@]}" || fail "the scroll bar did not settle after the click"
+convert "ppm:$scratch/bar_shifted.ppm" "$work/win32_scrollbar.png"
+if cmp -s "$scratch/bar_short.ppm" "$scratch/bar_shifted.ppm"; then
+  echo "ok: the scroll bar shows the short text"
+else
+  fail "the scroll bar after the click differs from the one of the same short text"
+fi
+# What the click makes of the long text below: its last line break trimmed.
+for ((i = 0; i < 300; i++)); do echo 'Бв'; done | head -c -1 >"$scratch/long_shifted.txt"
+paste_into mmText "$scratch/long_shifted.txt"
+keys ctrl+Home
+settled_grab "$scratch/bar_top.ppm" "${bar[@]}" || fail "the long text's scroll bar did not settle"
+for ((i = 0; i < 300; i++)); do echo 'Аб'; done >"$scratch/long.txt"
+paste_into mmText "$scratch/long.txt"
+click btEncode
+settled_grab "$scratch/bar_after_long.ppm" "${bar[@]}" || fail "the scroll bar did not settle after the click"
+if cmp -s "$scratch/bar_top.ppm" "$scratch/bar_after_long.ppm"; then
+  echo "ok: the scroll bar shows the shifted text from its start"
+else
+  fail "the scroll bar after the click is not at the start of the text"
+  convert "ppm:$scratch/bar_after_long.ppm" "$work/win32_scrollbar_long.png"
+fi
 
 echo "-- resize"
 read -r sl st _ sb < <(probe rect Panel1)
@@ -303,10 +421,10 @@ import -window root "$work/win32_144dpi.png"
 close_program
 set_dpi 96
 
-if [[ -n $error_box_test ]]; then
-  echo "-- the error box"
-  wine "$error_box_test" </dev/null 2>/dev/null | tr -d '\r' || fail "error_box_test"
-fi
+for suite in "${in_process_tests[@]}"; do
+  echo "-- $(basename "$suite" .exe)"
+  wine "$suite" </dev/null 2>/dev/null | tr -d '\r' || fail "$(basename "$suite" .exe)"
+done
 
 echo "$failures failure(s)"
 ((failures == 0))

@@ -3,9 +3,11 @@
 #include "ui/win32/wide.h"
 
 #include <commctrl.h>
+#include <imm.h>
 #include <windowsx.h>
 
 #include <array>
+#include <bit>
 #include <string>
 #include <utility>
 
@@ -26,6 +28,30 @@ std::wstring DecimalSeparator() {
 }
 
 bool IsEnter(WPARAM key) { return key == VK_RETURN; }
+
+constexpr bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// How many typed characters the box has refused, kept on the control for the
+// black-box test, which cannot hear a beep, to read from outside.
+constexpr wchar_t RefusalsProperty[] = L"Bukvosdvig.Refusals";
+
+// An input method's result parts of WM_IME_COMPOSITION, which the control
+// would insert without a WM_CHAR.
+constexpr LPARAM ResultParts = GCS_RESULTSTR | GCS_RESULTCLAUSE | GCS_RESULTREADSTR | GCS_RESULTREADCLAUSE;
+
+std::wstring CompositionResult(HWND window) {
+  const HIMC context = ImmGetContext(window);
+  if (!context) return {};
+  std::wstring text;
+  const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+  if (bytes > 0) {
+    text.resize(static_cast<std::size_t>(bytes) / sizeof(wchar_t));
+    ImmGetCompositionStringW(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(bytes));
+  }
+  ImmReleaseContext(window, context);
+  return text;
+}
 
 }  // namespace
 
@@ -51,7 +77,42 @@ void TSpinEdit::StepBy(int steps) {
   SendMessageW(edit_, EM_SETSEL, 0, -1);
 }
 
-void TSpinEdit::Refuse() const { MessageBeep(MB_OK); }
+void TSpinEdit::Refuse() {
+  MessageBeep(MB_OK);
+  ++refusals_;
+  SetPropW(edit_, RefusalsProperty, std::bit_cast<HANDLE>(refusals_));
+}
+
+bool TSpinEdit::Takes(wchar_t C) {
+  const bool secondHalf = refusedHigh_ && IsLowSurrogate(C);
+  refusedHigh_ = false;
+  const wchar_t typed[] = {C, L'\0'};
+  if (step::MayBeTyped(win32::View(std::wstring_view(typed, 1)), win32::View(DecimalSeparator()),
+                       step::ControlCharacters::Win32Edit))
+    return true;
+  if (!secondHalf) Refuse();
+  refusedHigh_ = IsHighSurrogate(C);
+  return false;
+}
+
+bool TSpinEdit::Takes(std::wstring_view Text) {
+  refusedHigh_ = false;
+  if (step::MayBeTyped(win32::View(Text), win32::View(DecimalSeparator()), step::ControlCharacters::Win32Edit))
+    return true;
+  Refuse();
+  return false;
+}
+
+bool TSpinEdit::Wheel(WPARAM wParam) {
+  // As a spin box elsewhere: a box without the focus lets the wheel go on to
+  // its window, so that turning it over the strip changes nothing unasked.
+  if (GetFocus() != edit_) return false;
+  wheel_ += GET_WHEEL_DELTA_WPARAM(wParam);
+  const int steps = wheel_ / WHEEL_DELTA;
+  wheel_ -= steps * WHEEL_DELTA;
+  if (steps != 0) StepBy(steps);
+  return true;
+}
 
 LRESULT CALLBACK TSpinEdit::EditProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
   return reinterpret_cast<TSpinEdit*>(self)->OnEdit(message, wParam, lParam);
@@ -78,15 +139,23 @@ LRESULT TSpinEdit::OnEdit(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (IsEnter(wParam)) return 0;  // refused as the character it types
       break;
-    case WM_CHAR: {
-      const wchar_t typed[] = {static_cast<wchar_t>(wParam), L'\0'};
-      if (!step::MayBeTyped(win32::View(std::wstring_view(typed, 1)), win32::View(DecimalSeparator()))) {
-        Refuse();
-        return 0;
+    case WM_CHAR:
+    case WM_IME_CHAR:
+      if (!Takes(static_cast<wchar_t>(wParam))) return 0;
+      break;
+    case WM_IME_COMPOSITION:
+      // A refused result is taken out of the message; what the input method
+      // is still composing goes on to the control.
+      if ((lParam & GCS_RESULTSTR) != 0 && !Takes(CompositionResult(edit_))) {
+        if ((lParam & ~ResultParts) == 0) return 0;
+        return DefSubclassProc(edit_, message, wParam, lParam & ~ResultParts);
       }
       break;
-    }
+    case WM_MOUSEWHEEL:
+      if (Wheel(wParam)) return 0;
+      break;
     case WM_KILLFOCUS: {
+      wheel_ = 0;
       // Only a move to another control of the window is leaving the box;
       // another window taking over is not, as the focus comes back to it.
       const auto gaining = reinterpret_cast<HWND>(wParam);
@@ -97,6 +166,7 @@ LRESULT TSpinEdit::OnEdit(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_NCDESTROY: {
+      RemovePropW(edit_, RefusalsProperty);
       const HWND edit = std::exchange(edit_, nullptr);
       RemoveWindowSubclass(edit, EditProc, SubclassId);
       return DefSubclassProc(edit, message, wParam, lParam);
@@ -150,6 +220,11 @@ LRESULT TSpinEdit::OnSpin(UINT message, WPARAM wParam, LPARAM lParam) {
         if (ButtonAt(cursor) == held_) StepBy(held_);
       }
       return 0;
+    case WM_MOUSEWHEEL:
+      // The up-down control would step its own position; the box steps, or
+      // the wheel goes on to the window.
+      if (Wheel(wParam)) return 0;
+      return DefWindowProcW(spin_, message, wParam, lParam);
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
       Release();

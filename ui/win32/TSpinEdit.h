@@ -1,7 +1,8 @@
 // The step box: an EDIT control with an up-down control beside it, whose text
 // is the truth. Its value is whatever its text reads as (step/step_box.h); it
-// refuses typed keys that cannot be part of a number with a beep, steps with
-// Up, Down and the spin buttons, and brings a number out of range back within
+// refuses typed keys and input-method text that cannot be part of a number
+// with a beep, steps with Up, Down, the spin buttons and (while it has the
+// focus) the mouse wheel, and brings a number out of range back within
 // the limits when the focus leaves it for another control of the window.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string_view>
 
 class TSpinEdit {
  public:
@@ -41,10 +43,21 @@ class TSpinEdit {
   int ButtonAt(POINT point) const;
   void Press(POINT point);
   void Release();
-  void Refuse() const;
+  // Whether the typed unit C may go in; refuses it otherwise. A character
+  // beyond the BMP comes as two units and is refused once.
+  bool Takes(wchar_t C);
+  // Whether an input method's result Text may go in; refuses it otherwise.
+  bool Takes(std::wstring_view Text);
+  void Refuse();
+  // Steps a focused box by the wheel's whole notches; false when the box
+  // does not take the wheel.
+  bool Wheel(WPARAM wParam);
 
   HWND edit_ = nullptr;
   HWND spin_ = nullptr;
   step::Limits limits_;
-  int held_ = 0;  // the spin button held down, as ButtonAt gives it; 0 for none
+  int held_ = 0;              // the spin button held down, as ButtonAt gives it; 0 for none
+  bool refusedHigh_ = false;  // the last unit typed was a refused high surrogate
+  int wheel_ = 0;             // the wheel's turn short of a whole notch
+  std::uintptr_t refusals_ = 0;
 };

@@ -1,25 +1,29 @@
 #include "ui/win32/memo_text.h"
 
-#include <string>
-
 namespace win32 {
 
-void ReplaceText(HWND Edit, std::wstring_view Text, Replacement how) {
-  const std::wstring text(Text);  // both ways of setting want a terminated string
+bool ReplaceText(HWND Edit, const std::wstring& Text, Replacement how) {
   if (how == Replacement::Plain) {
-    SetWindowTextW(Edit, text.c_str());
-    return;
+    SetWindowTextW(Edit, Text.c_str());
+  } else {
+    const bool quiet = how == Replacement::Undoable;
+    if (quiet) SendMessageW(Edit, WM_SETREDRAW, FALSE, 0);
+    // The control would merge a deletion typed just before into the
+    // replacement's undo, which is then more than the click; emptied first,
+    // the undo holds the text before the click and nothing else.
+    SendMessageW(Edit, EM_EMPTYUNDOBUFFER, 0, 0);
+    SendMessageW(Edit, EM_SETSEL, 0, -1);
+    SendMessageW(Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Text.c_str()));
+    SendMessageW(Edit, EM_SETSEL, 0, 0);
+    SendMessageW(Edit, EM_SCROLLCARET, 0, 0);
+    if (quiet) {
+      SendMessageW(Edit, WM_SETREDRAW, TRUE, 0);
+      // The scroll bar is in the non-client frame, which changed unseen while
+      // redrawing was off; invalidating the client area alone leaves it stale.
+      RedrawWindow(Edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
   }
-  const bool quiet = how == Replacement::Undoable;
-  if (quiet) SendMessageW(Edit, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(Edit, EM_SETSEL, 0, -1);
-  SendMessageW(Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-  SendMessageW(Edit, EM_SETSEL, 0, 0);
-  SendMessageW(Edit, EM_SCROLLCARET, 0, 0);
-  if (quiet) {
-    SendMessageW(Edit, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(Edit, nullptr, TRUE);
-  }
+  return static_cast<std::size_t>(GetWindowTextLengthW(Edit)) == Text.size();
 }
 
 }  // namespace win32

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include <string_view>
+#include <string>
 
 namespace win32 {
 
@@ -11,7 +11,7 @@ namespace win32 {
 // the click benchmark to compare against.
 enum class Replacement {
   // One EM_REPLACESEL over the whole text with redrawing off while it runs:
-  // the control's single undo level takes the text before.
+  // the control's single undo level takes exactly the text before.
   Undoable,
   // The same without switching redrawing off.
   UndoableRedrawing,
@@ -20,7 +20,8 @@ enum class Replacement {
 };
 
 // Sets the whole text of Edit to Text and puts the caret at its start, as a
-// newly set text has it.
-void ReplaceText(HWND Edit, std::wstring_view Text, Replacement how = Replacement::Undoable);
+// newly set text has it. False when the control did not take the whole of
+// Text (it could not grow); its owner also hears of that by EN_ERRSPACE.
+bool ReplaceText(HWND Edit, const std::wstring& Text, Replacement how = Replacement::Undoable);
 
 }  // namespace win32

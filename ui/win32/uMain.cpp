@@ -2,6 +2,7 @@
 
 #include "shift/shift.h"
 #include "step/click.h"
+#include "step/click_memory.h"
 #include "ui/win32/memo_text.h"
 #include "ui/win32/uMain_ids.h"
 #include "ui/win32/wide.h"
@@ -9,6 +10,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -27,6 +31,37 @@ constexpr wchar_t FontFace[] = L"MS Shell Dlg";
 constexpr int MinMemoHeight = 40;
 
 constexpr UINT_PTR MemoSubclassId = 1;
+
+// At its peak a click holds, besides the text area's own buffer, the text
+// read out of it, the result, and the control's undo copy and new buffer:
+// four copies of two bytes a unit, each with its terminator.
+constexpr step::ClickCost Win32ClickCost{4 * sizeof(wchar_t), 4 * sizeof(wchar_t)};
+
+// The memory a click may still have: the commit the system can give and the
+// address space left to the process.
+std::uint64_t AvailableMemory() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  // Not known: the click is tried, and running short is caught there.
+  if (!GlobalMemoryStatusEx(&status)) return std::numeric_limits<std::uint64_t>::max();
+  return std::min(status.ullAvailPageFile, status.ullAvailVirtual);
+}
+
+// The text area's undo and redo keys: Ctrl+Z, and Ctrl+Shift+Z or Windows'
+// own Ctrl+Y.
+enum class EditKey { None, Undo, Redo };
+
+EditKey EditKeyOf(const MSG& message) {
+  if (message.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return EditKey::None;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  if (message.wParam == 'Z') return shift ? EditKey::Redo : EditKey::Undo;
+  if (message.wParam == 'Y' && !shift) return EditKey::Redo;
+  return EditKey::None;
+}
+
+// The characters the EDIT makes of those keys, Ctrl+Z's undo toggling and
+// Ctrl+Y's inserted as text: the keys themselves are handled instead.
+constexpr bool IsUndoCharacter(WPARAM c) { return c == 0x1A || c == 0x19; }
 
 HFONT MakeFont(UINT dpi) {
   return CreateFontW(-MulDiv(FontPoints, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
@@ -86,7 +121,23 @@ TForm1::~TForm1() {
     if (icon) DestroyIcon(icon);
 }
 
-bool TForm1::PreTranslate(MSG& message) const { return handle_ && IsDialogMessageW(handle_, &message); }
+bool TForm1::PreTranslate(MSG& message) {
+  if (!handle_) return false;
+  // A button keeps the focus after its click, and Ctrl+Z then takes the click back.
+  if (message.hwnd && (message.hwnd == btEncode || message.hwnd == btDecode)) {
+    switch (EditKeyOf(message)) {
+      case EditKey::Undo:
+        UndoText();
+        return true;
+      case EditKey::Redo:
+        RedoText();
+        return true;
+      case EditKey::None:
+        break;
+    }
+  }
+  return IsDialogMessageW(handle_, &message);
+}
 
 INT_PTR CALLBACK TForm1::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
@@ -116,15 +167,6 @@ void TForm1::OnInit() {
   SetWindowSubclass(mmText, MemoProc, MemoSubclassId, reinterpret_cast<DWORD_PTR>(this));
   KeepDialogFromRescaling(handle_);
 
-  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
-  for (int which : {ICON_BIG, ICON_SMALL}) {
-    const int metric = which == ICON_BIG ? SM_CXICON : SM_CXSMICON;
-    HICON& icon = icons_[which == ICON_BIG ? 0 : 1];
-    const int size = GetSystemMetricsForDpi(metric, GetDpiForWindow(handle_));
-    icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_BUKVOSDVIG), IMAGE_ICON, size, size, 0));
-    SendMessageW(handle_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
-  }
-
   FitTo(GetDpiForWindow(handle_));
   // The design's client area, widened to the strip and with the text area's
   // design height below a strip that grew.
@@ -143,11 +185,36 @@ void TForm1::OnInit() {
   SendMessageW(seN.Edit(), EM_SETSEL, 0, -1);
 }
 
-SIZE TForm1::OuterSize(SIZE client) const {
+SIZE TForm1::OuterSize(SIZE client, UINT Dpi) const {
   RECT rect{0, 0, client.cx, client.cy};
   AdjustWindowRectExForDpi(&rect, static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE)), dpi_);
+                           static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE)), Dpi);
   return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+SIZE TForm1::SizeAt(UINT Dpi) const {
+  const HFONT font = MakeFont(Dpi);
+  const form_layout::Strip strip = StripIn(font, Dpi);
+  DeleteObject(font);
+  RECT client;
+  GetClientRect(handle_, &client);
+  const int to = static_cast<int>(Dpi);
+  const int from = static_cast<int>(dpi_);
+  const int memo = std::max(MulDiv(std::max(0, static_cast<int>(client.bottom) - strip_.Height), to, from),
+                            form_layout::Scaled(MinMemoHeight, to));
+  return OuterSize(SIZE{std::max(MulDiv(client.right, to, from), strip.MinClientWidth), strip.Height + memo}, Dpi);
+}
+
+void TForm1::LoadIcons(UINT Dpi) {
+  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
+  for (const int which : {ICON_BIG, ICON_SMALL}) {
+    const int size = GetSystemMetricsForDpi(which == ICON_BIG ? SM_CXICON : SM_CXSMICON, Dpi);
+    HICON& icon = icons_[which == ICON_BIG ? 0 : 1];
+    const HICON previous = icon;
+    icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_BUKVOSDVIG), IMAGE_ICON, size, size, 0));
+    SendMessageW(handle_, WM_SETICON, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(icon));
+    if (previous) DestroyIcon(previous);
+  }
 }
 
 void TForm1::FitTo(UINT Dpi) {
@@ -158,9 +225,22 @@ void TForm1::FitTo(UINT Dpi) {
   if (font_) DeleteObject(font_);
   font_ = font;
 
+  strip_ = StripIn(font_, Dpi);
+  Place(Label1, strip_.Label1);
+  Place(seN.Edit(), strip_.seN);
+  Place(seN.Spin(), strip_.seNSpin);
+  Place(Label2, strip_.Label2);
+  Place(btEncode, strip_.btEncode);
+  Place(btDecode, strip_.btDecode);
+  PlaceClient();
+  LoadIcons(Dpi);
+  InvalidateRect(handle_, nullptr, TRUE);
+}
+
+form_layout::Strip TForm1::StripIn(HFONT Font, UINT Dpi) const {
   form_layout::Measured m;
   const HDC dc = GetDC(handle_);
-  const HGDIOBJ previous = SelectObject(dc, font_);
+  const HGDIOBJ previous = SelectObject(dc, Font);
   m.Label1Caption = TextWidth(dc, win32::WindowText(Label1));
   m.Label2Caption = TextWidth(dc, win32::WindowText(Label2));
   m.btEncodeCaption = TextWidth(dc, win32::WindowText(btEncode));
@@ -173,19 +253,15 @@ void TForm1::FitTo(UINT Dpi) {
   SelectObject(dc, previous);
   ReleaseDC(handle_, dc);
 
+  // The step box's margins follow its font: read with Font in it, after
+  // which its own font goes back.
+  const auto current = reinterpret_cast<HFONT>(SendMessageW(seN.Edit(), WM_GETFONT, 0, 0));
+  if (current != Font) SendMessageW(seN.Edit(), WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
   const LRESULT margins = SendMessageW(seN.Edit(), EM_GETMARGINS, 0, 0);
+  if (current != Font) SendMessageW(seN.Edit(), WM_SETFONT, reinterpret_cast<WPARAM>(current), FALSE);
   m.EditFrame = 2 * GetSystemMetricsForDpi(SM_CXEDGE, Dpi) + LOWORD(margins) + HIWORD(margins) + 2;
   m.SpinWidth = GetSystemMetricsForDpi(SM_CXVSCROLL, Dpi);
-
-  strip_ = form_layout::StripAt(static_cast<int>(Dpi), m);
-  Place(Label1, strip_.Label1);
-  Place(seN.Edit(), strip_.seN);
-  Place(seN.Spin(), strip_.seNSpin);
-  Place(Label2, strip_.Label2);
-  Place(btEncode, strip_.btEncode);
-  Place(btDecode, strip_.btDecode);
-  PlaceClient();
-  InvalidateRect(handle_, nullptr, TRUE);
+  return form_layout::StripAt(static_cast<int>(Dpi), m);
 }
 
 void TForm1::PlaceClient() const {
@@ -199,6 +275,11 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: {
       const auto sender = reinterpret_cast<HWND>(lParam);
+      if (sender && sender == mmText) {
+        if (HIWORD(wParam) == EN_CHANGE && !undoing_) lastWasUndo_ = false;
+        if (HIWORD(wParam) == EN_ERRSPACE) memoOutOfSpace_ = true;
+        return TRUE;
+      }
       if (HIWORD(wParam) == BN_CLICKED && sender && (sender == btEncode || sender == btDecode)) {
         // A press that could not take the focus would come before the step
         // box brought its value back within range, so it is dropped.
@@ -220,6 +301,13 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       info->ptMinTrackSize = POINT{least.cx, least.cy};
       return TRUE;
     }
+    case WM_GETDPISCALEDSIZE: {
+      // The strip's measured widths and height do not scale with the DPI, so
+      // the system's proposal would leave the window a little off its layout.
+      *reinterpret_cast<SIZE*>(lParam) = SizeAt(static_cast<UINT>(wParam));
+      SetWindowLongPtrW(handle_, DWLP_MSGRESULT, TRUE);
+      return TRUE;
+    }
     case WM_DPICHANGED: {
       FitTo(HIWORD(wParam));
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
@@ -239,7 +327,30 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-LRESULT CALLBACK TForm1::MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK TForm1::MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+  auto* self = reinterpret_cast<TForm1*>(data);
+  if (message == WM_KEYDOWN) {
+    switch (EditKeyOf(MSG{window, message, wParam, lParam, 0, {}})) {
+      case EditKey::Undo:
+        self->UndoText();
+        return 0;
+      case EditKey::Redo:
+        self->RedoText();
+        return 0;
+      case EditKey::None:
+        break;
+    }
+  }
+  if (message == WM_CHAR && IsUndoCharacter(wParam) && GetKeyState(VK_CONTROL) < 0) return 0;
+  if (message == EM_UNDO || message == WM_UNDO) {
+    // The one undo level toggles: undoing an undo does it again.
+    const bool wasUndo = self->lastWasUndo_;
+    self->undoing_ = true;
+    const LRESULT done = DefSubclassProc(window, message, wParam, lParam);
+    self->undoing_ = false;
+    self->lastWasUndo_ = done ? !wasUndo : wasUndo;
+    return done;
+  }
   // In a dialog a multi-line edit closes the window on Esc; the text area does not.
   if ((message == WM_KEYDOWN || message == WM_CHAR) && wParam == VK_ESCAPE) return 0;
   // Nor does the dialog select the whole text when Tab brings the focus in,
@@ -247,6 +358,14 @@ LRESULT CALLBACK TForm1::MemoProc(HWND window, UINT message, WPARAM wParam, LPAR
   if (message == WM_GETDLGCODE) return DefSubclassProc(window, message, wParam, lParam) & ~DLGC_HASSETSEL;
   if (message == WM_NCDESTROY) RemoveWindowSubclass(window, MemoProc, MemoSubclassId);
   return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void TForm1::UndoText() {
+  if (!lastWasUndo_) SendMessageW(mmText, EM_UNDO, 0, 0);
+}
+
+void TForm1::RedoText() {
+  if (lastWasUndo_) SendMessageW(mmText, EM_UNDO, 0, 0);
 }
 
 void TForm1::btEncodeClick(HWND Sender) {
@@ -261,11 +380,31 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
     return;
   }
 
-  const BusyCursor busy(GetWindowTextLengthW(mmText) >= step::BusyTextLength);
-  const std::wstring text = win32::WindowText(mmText);
-  const std::u16string_view kept = shift::Trimmed(win32::View(text));
-  std::wstring result(kept.size(), L'\0');
-  shift::ShiftLettersTo(kept, Encode, Step, reinterpret_cast<char16_t*>(result.data()));
-  if (result == text) return;
-  win32::ReplaceText(mmText, result);
+  const int length = GetWindowTextLengthW(mmText);
+  if (!step::ClickFits(static_cast<std::uint64_t>(length), AvailableMemory(), Win32ClickCost)) {
+    ShowError(handle_, std::string(step::TextTooLargeMessage));
+    return;
+  }
+  bool tooLarge = false;
+  {
+    const BusyCursor busy(length >= step::BusyTextLength);
+    try {
+      const std::wstring text = win32::WindowText(mmText);
+      const std::u16string_view kept = shift::Trimmed(win32::View(text));
+      std::wstring result(kept.size(), L'\0');
+      shift::ShiftLettersTo(kept, Encode, Step, reinterpret_cast<char16_t*>(result.data()));
+      if (result == text) return;
+      memoOutOfSpace_ = false;
+      if (!win32::ReplaceText(mmText, result) || memoOutOfSpace_) {
+        // The control keeps its text when it cannot grow; should it have
+        // taken part of the new one, the text before goes back.
+        tooLarge = true;
+        if (static_cast<std::size_t>(GetWindowTextLengthW(mmText)) != text.size()) SetWindowTextW(mmText, text.c_str());
+      }
+    } catch (const std::bad_alloc&) {
+      // Nothing was put into the control before the copies were had.
+      tooLarge = true;
+    }
+  }
+  if (tooLarge) ShowError(handle_, std::string(step::TextTooLargeMessage));
 }

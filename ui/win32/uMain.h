@@ -21,11 +21,14 @@ class TForm1 {
   HWND Handle() const { return handle_; }
 
   // The dialog's keyboard interface (Tab, Shift+Tab, Enter or Space on a
-  // button) for a message of the loop; true when it took the message.
-  bool PreTranslate(MSG& message) const;
+  // button) and the text area's undo and redo keys pressed on a button, for
+  // a message of the loop; true when it took the message.
+  bool PreTranslate(MSG& message);
 
   // Shifts the letters of the text area by Step, forward when Encode, or
   // shows the error box for a step out of range and leaves the text as it is.
+  // A text whose click cannot have the memory it needs is left exactly as it
+  // is, and the error box says so.
   void ShiftText(bool Encode, std::int32_t Step);
 
  private:
@@ -38,10 +41,26 @@ class TForm1 {
   // Both buttons: the direction is the low byte of the clicked button's Tag.
   void btEncodeClick(HWND Sender);
 
-  // The font, the strip and the window's smallest size for Dpi.
+  // The font, the strip, the icons and the window's smallest size for Dpi.
   void FitTo(UINT Dpi);
+  // The strip in Font at Dpi, measured in the window's controls.
+  form_layout::Strip StripIn(HFONT Font, UINT Dpi) const;
+  void LoadIcons(UINT Dpi);
   void PlaceClient() const;
-  SIZE OuterSize(SIZE client) const;
+  SIZE OuterSize(SIZE client) const { return OuterSize(client, dpi_); }
+  SIZE OuterSize(SIZE client, UINT Dpi) const;
+  // The outer size the window takes at Dpi: its client area scaled, with the
+  // strip as measured at Dpi and the text area's height scaled below it.
+  SIZE SizeAt(UINT Dpi) const;
+
+  // The text area's one undo level, undone or done again. A plain EDIT's
+  // undo toggles; here undo acts only when the last change was not an undo,
+  // and redo only when it was.
+  void UndoText();
+  void RedoText();
+  bool undoing_ = false;         // an undo is running
+  bool lastWasUndo_ = false;     // the text area's last change was an undo
+  bool memoOutOfSpace_ = false;  // the text area could not grow (EN_ERRSPACE)
 
   HWND handle_ = nullptr;
   // The controls, as the template names them.
