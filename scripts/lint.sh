@@ -80,21 +80,30 @@ configure() {
 run_clang_tidy() {
   configure
   local out=build-lint/clang-tidy.txt status=0 linux win32 mingw_cxx=()
-  mapfile -t linux < <(sources build-lint .)
+  # The test suites take longest (Qt Test and GoogleTest headers): first, so
+  # that no long file starts last.
+  mapfile -t linux < <(sources build-lint . | awk '{ print ($0 ~ "/(tests|bench)/") ? 0 : 1, $0 }' | sort -s -k1,1n |
+    cut -d' ' -f2-)
   mapfile -t win32 < <(sources build-lint-windows "$win32_dirs")
-  printf '%s\n' "${linux[@]}" |
-    xargs -P "$jobs" -n 1 clang-tidy -p build-lint --quiet --header-filter="$header_filter" --warnings-as-errors='*' \
-      >"$out" 2>build-lint/clang-tidy.log || status=$?
   # clang takes the mingw-w64 target from --target; the C++ library headers
   # are those of the mingw-w64 compiler the Windows build uses.
   local line
   while read -r line; do
     [[ $line == */include/c++* ]] && mingw_cxx+=("--extra-arg=-isystem$line")
   done < <(x86_64-w64-mingw32-g++-posix -xc++ -E -v /dev/null 2>&1 | sed -n '/#include <...>/,/^End of/p')
+  # Both builds at once, each file a process of its own.
+  printf '%s\n' "${linux[@]}" |
+    xargs -P "$jobs" -n 1 clang-tidy -p build-lint --quiet --header-filter="$header_filter" --warnings-as-errors='*' \
+      >build-lint/clang-tidy-linux.txt 2>build-lint/clang-tidy-linux.log &
+  local linux_job=$!
   printf '%s\n' "${win32[@]}" |
     xargs -P "$jobs" -n 1 clang-tidy -p build-lint-windows --quiet --header-filter="$header_filter" \
       --warnings-as-errors='*' --extra-arg=--target=x86_64-w64-mingw32 "${mingw_cxx[@]}" \
-      >>"$out" 2>>build-lint/clang-tidy.log || status=$?
+      >build-lint/clang-tidy-win32.txt 2>build-lint/clang-tidy-win32.log || status=$?
+  wait "$linux_job" || status=$?
+  cat build-lint/clang-tidy-linux.txt build-lint/clang-tidy-win32.txt >"$out"
+  cat build-lint/clang-tidy-linux.log build-lint/clang-tidy-win32.log >build-lint/clang-tidy.log
+  rm -f build-lint/clang-tidy-{linux,win32}.{txt,log}
   # A file that clang cannot compile says so on stderr only.
   grep -E '^Error while processing' build-lint/clang-tidy.log >>"$out" || true
   report clang-tidy "$out" "$status" "$((${#linux[@]} + ${#win32[@]})) files"
