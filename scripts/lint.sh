@@ -49,7 +49,7 @@ sources() {
 report() {
   local tool=$1 output=$2 status=$3 what=$4 findings
   # A header's finding is told once by each file that includes it.
-  findings=$(grep -E ': (warning|error|style|performance|portability):' "$output" | sort -u | wc -l)
+  findings=$({ grep -E ': (warning|error|style|performance|portability):' "$output" || true; } | sort -u | wc -l)
   if [[ $findings -ne 0 || $status -ne 0 ]]; then
     cat "$output"
     echo "$tool: $findings findings in $what" >&2
