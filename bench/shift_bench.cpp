@@ -20,7 +20,7 @@ void SetThroughput(benchmark::State& state, std::size_t codeUnits) {
 
 void BM_ShiftLetters(benchmark::State& state) {
   const std::u16string text = sample::MixedText(static_cast<std::size_t>(state.range(0)) / sizeof(char16_t));
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): each pass is one timed run
     std::u16string result = shift::ShiftLetters(text, true, 3);
     benchmark::DoNotOptimize(result.data());
     benchmark::ClobberMemory();
@@ -31,7 +31,7 @@ void BM_ShiftLetters(benchmark::State& state) {
 void BM_Memcpy(benchmark::State& state) {
   const std::u16string text = sample::MixedText(static_cast<std::size_t>(state.range(0)) / sizeof(char16_t));
   std::vector<char16_t> copy(text.size());
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): each pass is one timed run
     std::memcpy(copy.data(), text.data(), text.size() * sizeof(char16_t));
     benchmark::DoNotOptimize(copy.data());
     benchmark::ClobberMemory();
@@ -42,7 +42,7 @@ void BM_Memcpy(benchmark::State& state) {
 // What returning any new string of this size costs: allocation, page faults, copy.
 void BM_CopyToNewString(benchmark::State& state) {
   const std::u16string text = sample::MixedText(static_cast<std::size_t>(state.range(0)) / sizeof(char16_t));
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): each pass is one timed run
     std::u16string copy(text);
     benchmark::DoNotOptimize(copy.data());
     benchmark::ClobberMemory();

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < sizeof(std::int32_t) + 1) return 0;
   std::int32_t step;
   std::memcpy(&step, data, sizeof step);
-  const bool encode = data[sizeof step] & 1;
+  const bool encode = (data[sizeof step] & 1U) != 0;
   const std::u16string text = fuzz::Utf16(data + sizeof step + 1, size - sizeof step - 1);
   const std::u16string trimmed = reference::Trim(text);
 

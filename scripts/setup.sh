@@ -21,6 +21,13 @@ BUKVOSDVIG_PACKAGES+=(xdotool xclip weston qt6-wayland x11-utils qt6-translation
 # format check needs clang-format.
 BUKVOSDVIG_CLANG_PACKAGES=(clang libclang-rt-dev clang-format)
 
+# The static analysers of scripts/lint.sh (clang-tidy, clazy for Qt's own
+# checks, cppcheck, shellcheck); clang configures the build they read, jq picks
+# the files out of its compile_commands.json and git lists the shell scripts.
+# It reads the Windows build too, so it installs that list as well.
+# shellcheck disable=SC2034  # used by scripts/lint.sh, which sources this file
+BUKVOSDVIG_LINT_PACKAGES=(clang clang-tidy clazy cppcheck shellcheck jq git)
+
 # scripts/fresh_debian_check.sh builds a minimal Debian with these and clones the
 # repository into it.
 BUKVOSDVIG_FRESH_CHECK_PACKAGES=(debootstrap debian-archive-keyring git)

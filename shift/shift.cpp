@@ -15,6 +15,7 @@ constexpr bool IsBlank(char16_t c) { return c <= u' '; }
 // Branch-free so that the loop over a text vectorises: the two alphabets form
 // one block of 64 code units from UpperFirst, bit 5 of the offset is the case
 // and the low 5 bits are the index within the alphabet.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a code unit and a count, each call passes Delta()
 constexpr char16_t ShiftOne(char16_t c, std::uint16_t delta) {
   const auto offset = static_cast<std::uint16_t>(c - UpperFirst);
   const auto moved =

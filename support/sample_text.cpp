@@ -17,6 +17,8 @@ constexpr std::array<std::u16string_view, 6> Punctuation = {u",", u".", u"!", u"
 constexpr std::u16string_view Emoji = u"\U0001F600";
 constexpr std::size_t LineLength = 80;
 
+constexpr char16_t Upper(char16_t c) { return c >= u'а' && c <= u'я' ? static_cast<char16_t>(c - 32) : c; }
+
 }  // namespace
 
 std::u16string MixedText(std::size_t codeUnits, bool emoji) {
@@ -32,10 +34,10 @@ std::u16string MixedText(std::size_t codeUnits, bool emoji) {
     std::u16string word;
     if (kind < 80) {
       word = RussianWords[pick(RussianWords.size())];
-      if (sentenceStart && word[0] >= u'а' && word[0] <= u'я') word[0] = static_cast<char16_t>(word[0] - 32);
       if (kind < 3)
-        for (char16_t& c : word)
-          if (c >= u'а' && c <= u'я') c = static_cast<char16_t>(c - 32);
+        for (char16_t& c : word) c = Upper(c);
+      else if (sentenceStart)
+        word[0] = Upper(word[0]);
     } else if (kind < 92) {
       word = LatinWords[pick(LatinWords.size())];
     } else if (kind < 98 || !emoji) {

@@ -23,7 +23,7 @@ struct Controls {
         mmText(form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"))),
         btEncode(form.findChild<QPushButton*>(QStringLiteral("btEncode"))),
         btDecode(form.findChild<QPushButton*>(QStringLiteral("btDecode"))) {}
-  bool found() const { return seN && mmText && btEncode && btDecode; }
+  bool found() const { return seN != nullptr && mmText != nullptr && btEncode != nullptr && btDecode != nullptr; }
 
   TSpinEdit* seN;
   QPlainTextEdit* mmText;
@@ -42,7 +42,7 @@ class BoxCloser {
  public:
   explicit BoxCloser(std::function<void(QMessageBox&)> close) : close_(std::move(close)) {
     // Interval 0: checked on every pass of whatever event loop runs, the box's own included.
-    QObject::connect(&poll_, &QTimer::timeout, [this] {
+    QObject::connect(&poll_, &QTimer::timeout, &poll_, [this] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible() || box == handling_) return;
       handling_ = box;

@@ -73,6 +73,6 @@ TEST_P(RandomTexts, RoundTripAndOnlyLettersChange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomTexts, testing::Values(1u, 2u, 3u, 20261222u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomTexts, testing::Values(1U, 2U, 3U, 20261222U));
 
 }  // namespace

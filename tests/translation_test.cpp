@@ -26,24 +26,28 @@ struct Expected {
   QString okButton;         // the error box's button
 };
 
-// What Qt's translations in Debian 12 say; the C locale loads none.
-const QList<Expected> Languages = {
-    {QStringLiteral("ru_RU"),
-     {QStringLiteral("&Отменить действие\tCtrl+Z"), QStringLiteral("&Повторить действие\tCtrl+Y"),
-      QStringLiteral("&Вырезать\tCtrl+X"), QStringLiteral("&Копировать\tCtrl+C"), QStringLiteral("В&ставить\tCtrl+V"),
-      QStringLiteral("Удалить"), QStringLiteral("Выделить всё\tCtrl+A")},
-     QStringLiteral("OK")},  // Qt's Russian keeps the Latin "OK"
-    {QStringLiteral("de_DE"),
-     {QStringLiteral("&Rückgängig\tStrg+Z"), QStringLiteral("Wieder&herstellen\tStrg+Y"),
-      QStringLiteral("&Ausschneiden\tStrg+X"), QStringLiteral("&Kopieren\tStrg+C"), QStringLiteral("Einf&ügen\tStrg+V"),
-      QStringLiteral("Löschen"), QStringLiteral("Alles auswählen\tStrg+A")},
-     QStringLiteral("OK")},
-    {QStringLiteral("C"),
-     {QStringLiteral("&Undo\tCtrl+Z"), QStringLiteral("&Redo\tCtrl+Y"), QStringLiteral("Cu&t\tCtrl+X"),
-      QStringLiteral("&Copy\tCtrl+C"), QStringLiteral("&Paste\tCtrl+V"), QStringLiteral("Delete"),
-      QStringLiteral("Select All\tCtrl+A")},
-     QStringLiteral("OK")},
-};
+// What Qt's translations in Debian 12 say; the C locale loads none. Made on
+// first use, not while the program loads.
+const QList<Expected>& Languages() {
+  static const QList<Expected> languages = {
+      {QStringLiteral("ru_RU"),
+       {QStringLiteral("&Отменить действие\tCtrl+Z"), QStringLiteral("&Повторить действие\tCtrl+Y"),
+        QStringLiteral("&Вырезать\tCtrl+X"), QStringLiteral("&Копировать\tCtrl+C"), QStringLiteral("В&ставить\tCtrl+V"),
+        QStringLiteral("Удалить"), QStringLiteral("Выделить всё\tCtrl+A")},
+       QStringLiteral("OK")},  // Qt's Russian keeps the Latin "OK"
+      {QStringLiteral("de_DE"),
+       {QStringLiteral("&Rückgängig\tStrg+Z"), QStringLiteral("Wieder&herstellen\tStrg+Y"),
+        QStringLiteral("&Ausschneiden\tStrg+X"), QStringLiteral("&Kopieren\tStrg+C"),
+        QStringLiteral("Einf&ügen\tStrg+V"), QStringLiteral("Löschen"), QStringLiteral("Alles auswählen\tStrg+A")},
+       QStringLiteral("OK")},
+      {QStringLiteral("C"),
+       {QStringLiteral("&Undo\tCtrl+Z"), QStringLiteral("&Redo\tCtrl+Y"), QStringLiteral("Cu&t\tCtrl+X"),
+        QStringLiteral("&Copy\tCtrl+C"), QStringLiteral("&Paste\tCtrl+V"), QStringLiteral("Delete"),
+        QStringLiteral("Select All\tCtrl+A")},
+       QStringLiteral("OK")},
+  };
+  return languages;
+}
 
 bool TranslationInstalled(const QLocale& locale) {
   const QDir dir(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
@@ -69,7 +73,7 @@ class TranslationTest : public QObject {
  private slots:
   void initTestCase() {
     const QLocale system = QLocale::system();
-    for (const Expected& language : Languages)
+    for (const Expected& language : Languages())
       if (language.locale == system.name()) expected_ = &language;
     QVERIFY2(expected_, qPrintable(QStringLiteral("no expectations for the locale ") + system.name()));
     if (system.language() == QLocale::C) {
@@ -89,7 +93,7 @@ class TranslationTest : public QObject {
     // The menu runs its own event loop: it is read and closed from inside it.
     QStringList entries;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (!menu || !menu->isVisible()) return;
       poll.stop();
@@ -115,7 +119,9 @@ class TranslationTest : public QObject {
     QCOMPARE(ui.btEncode->text(), QStringLiteral("Кодировать"));
     QCOMPARE(ui.btDecode->text(), QStringLiteral("Раскодировать"));
 
-    QString title, message, button;
+    QString title;
+    QString message;
+    QString button;
     test::BoxCloser closer([&](QMessageBox& box) {
       title = box.windowTitle();
       message = box.text();
