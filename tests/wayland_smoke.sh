@@ -15,12 +15,11 @@ title='Буквосдвиг'
 width=640 height=400
 
 if [[ -z ${BUKVOSDVIG_SMOKE_DISPLAY:-} ]]; then
-  for tool in weston weston-screenshooter xvfb-run xdotool xwininfo; do
-    command -v "$tool" >/dev/null || { echo "wayland_smoke.sh: $tool is missing, skipped"; exit 77; }
-  done
+  source "$(dirname "$0")/skip.sh"
+  need_tools weston weston-screenshooter xvfb-run xdotool xwininfo
   plugins=$("$qtpaths" --query QT_INSTALL_PLUGINS)
   compgen -G "$plugins/platforms/libqwayland-*.so" >/dev/null ||
-    { echo "wayland_smoke.sh: Qt's Wayland plugin is missing, skipped"; exit 77; }
+    skip_or_fail "Qt's Wayland plugin (qt6-wayland) is missing"
   BUKVOSDVIG_SMOKE_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 

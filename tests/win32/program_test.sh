@@ -2,7 +2,7 @@
 # The real bukvosdvig.exe under Wine on a virtual X display with a window
 # manager, driven with real X input (xdotool, and xclip for the clipboard) and
 # watched through probe.exe, which reads the window's controls from outside.
-# Leaves screenshots in WORKDIR. Skipped (77) when a tool is missing. On the
+# Leaves screenshots in WORKDIR. Skipped when a tool is missing (tests/skip.sh). On the
 # same display it then runs ERROR_BOX_TEST.EXE, a GoogleTest suite that needs one.
 # Usage: program_test.sh BUKVOSDVIG.EXE PROBE.EXE WORKDIR [ERROR_BOX_TEST.EXE]
 set -euo pipefail
@@ -14,9 +14,8 @@ error_box_test=${4:+$(realpath "$4")}
 title='Буквосдвиг'
 
 if [[ -z ${BUKVOSDVIG_TEST_DISPLAY:-} ]]; then
-  for tool in wine wineserver wineboot xvfb-run openbox xdotool xclip wmctrl import iconv; do
-    command -v "$tool" >/dev/null || { echo "program_test.sh: $tool is missing, skipped"; exit 77; }
-  done
+  source "$(dirname "$0")/../skip.sh"
+  need_tools wine wineserver wineboot xvfb-run openbox xdotool xclip wmctrl import iconv
   BUKVOSDVIG_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
