@@ -11,6 +11,7 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer prompts while the prefix is made.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
+# shellcheck source-path=SCRIPTDIR source=../tests/skip.sh
 source "$(dirname "$0")/../tests/skip.sh"
 need_tools wine wineserver wineboot flock setsid
 

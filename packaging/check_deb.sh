@@ -5,6 +5,7 @@
 # Usage: check_deb.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 build=$1 out=$2
+# shellcheck source-path=SCRIPTDIR source=../tests/skip.sh
 source "$(dirname "$0")/../tests/skip.sh"
 need_tools cpack dpkg-deb dpkg-shlibdeps lintian
 

@@ -5,6 +5,7 @@
 # Usage: check_install_tree.sh BUILD_DIR STAGE_DIR APP_ID
 set -euo pipefail
 build=$1 stage=$2 id=$3
+# shellcheck source-path=SCRIPTDIR source=../tests/skip.sh
 source "$(dirname "$0")/../tests/skip.sh"
 need_tools appstreamcli
 

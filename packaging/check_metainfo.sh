@@ -3,6 +3,7 @@
 # warning even when pedantic, without looking anything up on the network.
 # Usage: check_metainfo.sh FILE.metainfo.xml
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../tests/skip.sh
 source "$(dirname "$0")/../tests/skip.sh"
 need_tools appstreamcli
 status=0

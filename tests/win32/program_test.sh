@@ -14,6 +14,7 @@ error_box_test=${4:+$(realpath "$4")}
 title='Буквосдвиг'
 
 if [[ -z ${BUKVOSDVIG_TEST_DISPLAY:-} ]]; then
+  # shellcheck source-path=SCRIPTDIR source=../skip.sh
   source "$(dirname "$0")/../skip.sh"
   need_tools wine wineserver wineboot xvfb-run openbox xdotool xclip wmctrl import iconv
   BUKVOSDVIG_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
