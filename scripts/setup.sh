@@ -112,9 +112,10 @@ bukvosdvig_build() {
   cmake --build --preset "$preset" --parallel "$(nproc)"
 }
 
-# Builds the Windows program (preset windows) and runs its tests under Wine.
+# Builds the Windows program (preset windows) and runs its tests under Wine
+# with the given ctest arguments.
 bukvosdvig_windows() {
   bukvosdvig_install_packages "${BUKVOSDVIG_WINDOWS_PACKAGES[@]}"
   bukvosdvig_build windows
-  ctest --preset windows --parallel "$(nproc)"
+  ctest --preset windows --parallel "$(nproc)" "$@"
 }
