@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Tries every way scripts/fresh_debian_check.sh can end, for real, with a tiny
-# system (a shell, env, sleep and touch with their libraries) instead of
-# Debian: a command that passes and one that fails, SIGTERM and SIGKILL of the
-# script while its command runs, a second run while one runs, its inner mode
-# asked for from outside, a leftover mount in the system, and a checkout path
-# with a blank. After each, nothing of the run may still run, be mounted or
-# (but after SIGKILL) be left on disk. Touches nothing outside build-fresh/.
-# Needs root, as the check does.
+# system (a shell and a few tools with their libraries) instead of Debian: a
+# command that passes and one that fails, the command's network, SIGTERM and
+# SIGKILL of the script while its command runs, a second run while one runs,
+# its inner mode asked for from outside, a leftover mount in the system, and a
+# checkout path with a blank. After each, nothing of the run may still run, be
+# mounted or (but after SIGKILL) be left on disk. Touches nothing outside
+# build-fresh/. Needs root, as the check does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [[ $(id -u) -eq 0 ]] || { echo "fresh_check_test: needs root, as scripts/fresh_debian_check.sh does" >&2; exit 1; }
@@ -25,7 +25,7 @@ mkdir -p "$system"/{usr/bin,usr/lib,usr/lib64,proc,sys,dev,root,tmp}
 ln -s usr/bin "$system/bin"
 ln -s usr/lib "$system/lib"
 ln -s usr/lib64 "$system/lib64"
-for tool in env sh sleep touch true; do
+for tool in env sh sleep touch true mkdir readlink cat; do
   cp -L "$(type -P "$tool")" "$system/usr/bin/"
   for library in $(ldd "$(type -P "$tool")" | grep -o '/[^ ]*'); do
     mkdir -p "$system$(dirname "$library")"
@@ -117,6 +117,20 @@ status=0
 fresh sh -c 'exit 3' >"$work/three.log" 2>&1 || status=$?
 expect_status "a failing command" 3 "$work/three.log"
 expect_nothing_left "a failing command"
+
+# The command's network is its own, with a loopback alone; what it leaves in build-ci/ is kept.
+status=0
+fresh sh -c 'mkdir build-ci && readlink /proc/self/ns/net >build-ci/net && cat /proc/net/dev >build-ci/devices' \
+  >"$work/net.log" 2>&1 || status=$?
+expect_status "a look at the network" 0 "$work/net.log"
+kept=$area/results/build-ci
+if [[ -f $kept/net && $(cat "$kept/net") != "$(readlink /proc/self/ns/net)" ]] &&
+  [[ $(awk -F: 'NR > 2 { gsub(/ /, "", $1); print $1 }' "$kept/devices") == lo ]]; then
+  pass "the command's network: a namespace of its own, with lo alone"
+else
+  fail "the command's network: $(cat "$kept/net" 2>/dev/null), devices: $(cat "$kept/devices" 2>/dev/null)"
+fi
+expect_nothing_left "a look at the network"
 
 # SIGTERM while the command runs: the script ends at once and takes everything with it.
 if start_waiting_run sigterm; then
