@@ -144,6 +144,7 @@ fi
 # SIGKILL: no trap runs, yet the namespace dies with the script; the system stays
 # on disk, and the next run removes it.
 if start_waiting_run sigkill; then
+  echo "SIGKILL of the script, which bash reports as Killed:"
   kill -KILL "$waiting"
   await "$waiting"
   expect_status SIGKILL 137 "$work/sigkill.log"
