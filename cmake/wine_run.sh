@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in the prefix PREFIX (made on first use),
 # never in ~/.wine. Usage: wine_run.sh PREFIX PROGRAM [ARGUMENT...]
-# Exits with 77 (skipped) when Wine is missing.
+# Skips when Wine is missing, as tests/skip.sh says.
 set -euo pipefail
 
 export WINEPREFIX=$1
@@ -11,9 +11,9 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer prompts while the prefix is made.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
-for tool in wine wineserver wineboot flock setsid; do
-  command -v "$tool" >/dev/null || { echo "wine_run.sh: $tool is missing, skipped" >&2; exit 77; }
-done
+# shellcheck source-path=SCRIPTDIR source=../tests/skip.sh
+source "$(dirname "$0")/../tests/skip.sh"
+need_tools wine wineserver wineboot flock setsid
 
 mkdir -p "$WINEPREFIX"
 {

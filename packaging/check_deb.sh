@@ -5,9 +5,9 @@
 # Usage: check_deb.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 build=$1 out=$2
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing, skipped"; exit 77; }
-done
+# shellcheck source-path=SCRIPTDIR source=../tests/skip.sh
+source "$(dirname "$0")/../tests/skip.sh"
+need_tools cpack dpkg-deb dpkg-shlibdeps lintian
 
 rm -rf "$out"
 mkdir -p "$out"

@@ -5,7 +5,9 @@
 # Usage: check_install_tree.sh BUILD_DIR STAGE_DIR APP_ID
 set -euo pipefail
 build=$1 stage=$2 id=$3
-command -v appstreamcli >/dev/null || { echo "appstreamcli is missing, skipped"; exit 77; }
+# shellcheck source-path=SCRIPTDIR source=../tests/skip.sh
+source "$(dirname "$0")/../tests/skip.sh"
+need_tools appstreamcli
 
 rm -rf "$stage"
 # By component, so that the build's install_manifest.txt stays the user's own.

@@ -10,8 +10,6 @@ build=$1
 out=$build/deb-install
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
 dpkg-query -W -f='${db:Status-Abbrev}' bukvosdvig 2>/dev/null | grep -q '^ii' &&
   { echo "bukvosdvig is installed already; remove it first" >&2; exit 1; }
 
@@ -23,7 +21,9 @@ echo "$deb"
 dpkg-deb --field "$deb" Depends Recommends Section
 lintian --pedantic --display-info --fail-on error,warning "$deb"
 
-apt_get() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 "$@"; }
+# shellcheck source-path=SCRIPTDIR source=../scripts/setup.sh
+source "$source_dir/scripts/setup.sh"
+apt_get() { bukvosdvig_apt_get "$@"; }
 # Exactly what this installation adds, from apt's own plan: packages that
 # something else installs meanwhile are left alone.
 mapfile -t added < <(apt_get install -s "$deb" | awk '$1 == "Inst" { print $2 }')

@@ -3,7 +3,9 @@
 # warning even when pedantic, without looking anything up on the network.
 # Usage: check_metainfo.sh FILE.metainfo.xml
 set -euo pipefail
-command -v appstreamcli >/dev/null || { echo "appstreamcli is missing, skipped"; exit 77; }
+# shellcheck source-path=SCRIPTDIR source=../tests/skip.sh
+source "$(dirname "$0")/../tests/skip.sh"
+need_tools appstreamcli
 status=0
 report=$(appstreamcli validate --no-net --pedantic --no-color "$1" 2>&1) || status=$?
 echo "$report"

@@ -1,5 +1,6 @@
+# shellcheck shell=bash disable=SC2034  # the lists are read by the scripts that source this
 # Shared set-up of run.sh, test.sh and .ci/run: installs what the build needs
-# and builds a CMake preset. Sourced, not run.
+# and builds a CMake preset. Sourced, not run, by scripts that set -euo pipefail.
 
 # Debian and Ubuntu package names.
 # What the program needs to build and run (run.sh); libqt6svg6 draws the SVG icon,
@@ -29,21 +30,60 @@ BUKVOSDVIG_CLANG_PACKAGES=(clang libclang-rt-dev clang-format)
 BUKVOSDVIG_LINT_PACKAGES=(clang clang-tidy clazy cppcheck shellcheck jq git)
 
 # scripts/fresh_debian_check.sh builds a minimal Debian with these and clones the
-# repository into it.
-BUKVOSDVIG_FRESH_CHECK_PACKAGES=(debootstrap debian-archive-keyring git)
+# repository into it; iproute2's ip brings up the loopback of its tests' own network.
+BUKVOSDVIG_FRESH_CHECK_PACKAGES=(debootstrap debian-archive-keyring git iproute2)
 
 # The Windows program: mingw-w64's posix-thread compilers and resource
 # compiler, GoogleTest's sources to build for Windows, librsvg2-bin and
 # icoutils to draw the icon, Wine to run the tests, and a virtual display
-# with X input (xdotool, xclip) for the test of the real program.
+# with X input (xdotool, xclip) for the test of the real program; NSIS and zip
+# for the installer and the portable zip, which the windows preset builds.
 BUKVOSDVIG_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest librsvg2-bin
-                             icoutils wine wine64 xvfb xauth openbox wmctrl imagemagick xdotool xclip)
+                             icoutils wine wine64 xvfb xauth openbox wmctrl imagemagick xdotool xclip nsis zip)
 
 # scripts/release.sh: dpkg-dev and file for cpack's shlibdeps, NSIS for the
 # Windows installer, zip for the portable program, git for the last commit's
 # date; scripts/check_reproducible.sh shows with diffoscope where two builds
 # differ.
 BUKVOSDVIG_RELEASE_PACKAGES=(dpkg-dev file nsis zip git diffoscope-minimal)
+
+# How long an apt-get waits for another apt-get or dpkg (a machine's boot-time
+# updates, say) to let go of the package database, and for a mirror to answer.
+BUKVOSDVIG_APT_LOCK_WAIT=900
+BUKVOSDVIG_APT_OPTIONS=(-o "DPkg::Lock::Timeout=$BUKVOSDVIG_APT_LOCK_WAIT" -o Acquire::Retries=3
+                        -o Acquire::http::Timeout=60 -o Acquire::https::Timeout=60)
+
+# Runs apt-get ARG... as root (through sudo where needed), without questions and
+# with the waits above. apt-get update takes a lock of its own that
+# DPkg::Lock::Timeout does not cover, so it is tried again while that is held.
+bukvosdvig_apt_get() {
+  local sudo=()
+  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${BUKVOSDVIG_APT_OPTIONS[@]}")
+  if [[ $* != update ]]; then
+    echo "apt-get $1: waits up to $((BUKVOSDVIG_APT_LOCK_WAIT / 60)) min for the dpkg lock if another apt-get or dpkg holds it" >&2
+    "${apt[@]}" "$@"
+    return
+  fi
+  local log waited=0
+  log=$(mktemp)
+  until "${apt[@]}" update --error-on=any 2>&1 | tee "$log"; do
+    if ! grep -q 'Could not get lock' "$log"; then
+      rm -f "$log"
+      echo "apt-get update failed: can this machine reach its package mirrors?" >&2
+      return 1
+    fi
+    if ((waited >= BUKVOSDVIG_APT_LOCK_WAIT)); then
+      rm -f "$log"
+      echo "apt-get update: the apt lists lock is still held after $waited s" >&2
+      return 1
+    fi
+    ((waited > 0)) || echo "apt-get update: waiting up to $((BUKVOSDVIG_APT_LOCK_WAIT / 60)) min for the apt lists lock"
+    sleep 10
+    waited=$((waited + 10))
+  done
+  rm -f "$log"
+}
 
 bukvosdvig_missing_packages() {
   local package
@@ -66,15 +106,14 @@ bukvosdvig_install_packages() {
   missing=$(bukvosdvig_missing_packages "${wanted[@]}" | tr '\n' ' ')
   [[ -z ${missing// /} ]] && return 0
 
-  local sudo=()
-  if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "Missing packages: $missing; run as root or install sudo." >&2; exit 1; }
-    sudo=(sudo)
+  if [[ $(id -u) -ne 0 ]] && ! command -v sudo >/dev/null; then
+    echo "Missing packages: $missing; run as root or install sudo." >&2
+    exit 1
   fi
   echo "Installing: $missing"
-  "${sudo[@]}" apt-get update
-  # shellcheck disable=SC2086
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+  bukvosdvig_apt_get update
+  # shellcheck disable=SC2086  # one word a package
+  bukvosdvig_apt_get install -y --no-install-recommends $missing
 }
 
 # Configures and builds the given preset (default: "default"). In CI a warning
@@ -87,9 +126,10 @@ bukvosdvig_build() {
   cmake --build --preset "$preset" --parallel "$(nproc)"
 }
 
-# Builds the Windows program (preset windows) and runs its tests under Wine.
+# Builds the Windows program (preset windows) and runs its tests under Wine
+# with the given ctest arguments.
 bukvosdvig_windows() {
   bukvosdvig_install_packages "${BUKVOSDVIG_WINDOWS_PACKAGES[@]}"
   bukvosdvig_build windows
-  ctest --preset windows --parallel "$(nproc)"
+  ctest --preset windows --parallel "$(nproc)" "$@"
 }

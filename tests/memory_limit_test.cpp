@@ -25,18 +25,6 @@ namespace {
 
 constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool AddressSanitizer = true;
-#else
-constexpr bool AddressSanitizer = false;
-#endif
-#else
-constexpr bool AddressSanitizer = false;
-#endif
-
 // Mixed text with a blank at each end, so that any click changes it.
 QString Text(std::size_t units) {
   const std::u16string body = sample::MixedText(units);
@@ -103,7 +91,6 @@ class MemoryLimitTest : public QObject {
 };
 
 void MemoryLimitTest::initTestCase() {
-  if (AddressSanitizer) QSKIP("AddressSanitizer reserves more address space than any limit allows");
   QVERIFY(ui_.found());
   form_.show();
   QVERIFY(QTest::qWaitForWindowActive(&form_));

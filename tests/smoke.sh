@@ -15,9 +15,9 @@ encoded_sample='Иежтэ жтуэ ЛБЛ ИБДМБГОЬЖ убл й тусп
 вфлгь, б убл зж English letters! Гпу лбл!'
 
 if [[ -z ${BUKVOSDVIG_SMOKE_DISPLAY:-} ]]; then
-  for tool in xvfb-run openbox wmctrl import xdotool xclip; do
-    command -v "$tool" >/dev/null || { echo "smoke.sh: $tool is missing, skipped"; exit 77; }
-  done
+  # shellcheck source-path=SCRIPTDIR source=skip.sh
+  source "$(dirname "$0")/skip.sh"
+  need_tools xvfb-run openbox wmctrl import xdotool xclip
   BUKVOSDVIG_SMOKE_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 

@@ -1,7 +1,8 @@
 // Qt's own strings follow the user's language, as in every Qt program, while
 // the window's captions, its message and the error box's title stay as they
 // are. CTest runs it once per locale, chosen through LANG; under a locale
-// whose translation is not installed it skips.
+// whose translation is not installed it skips, and fails in CI, where the
+// skip would hide a package missing from the project's set-up.
 #include "ui/qt/qt_translation.h"
 #include "ui/qt/uMain.h"
 
@@ -80,7 +81,13 @@ class TranslationTest : public QObject {
       QVERIFY(!LoadQtTranslation(*qApp));
       return;
     }
-    if (!TranslationInstalled(system)) QSKIP("Qt's translation for this locale is not installed");
+    if (!TranslationInstalled(system)) {
+      // The rule of tests/skip.sh: with CI=true nothing may skip.
+      QVERIFY2(qEnvironmentVariable("CI") != u"true",
+               "Qt's translation for this locale (qt6-translations-l10n) is not installed; "
+               "with CI=true a test may not skip, so this fails");
+      QSKIP("Qt's translation for this locale (qt6-translations-l10n) is not installed");
+    }
     QVERIFY(LoadQtTranslation(*qApp));
   }
 

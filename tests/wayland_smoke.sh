@@ -15,12 +15,12 @@ title='Буквосдвиг'
 width=640 height=400
 
 if [[ -z ${BUKVOSDVIG_SMOKE_DISPLAY:-} ]]; then
-  for tool in weston weston-screenshooter xvfb-run xdotool xwininfo; do
-    command -v "$tool" >/dev/null || { echo "wayland_smoke.sh: $tool is missing, skipped"; exit 77; }
-  done
+  # shellcheck source-path=SCRIPTDIR source=skip.sh
+  source "$(dirname "$0")/skip.sh"
+  need_tools weston weston-screenshooter xvfb-run xdotool xwininfo
   plugins=$("$qtpaths" --query QT_INSTALL_PLUGINS)
   compgen -G "$plugins/platforms/libqwayland-*.so" >/dev/null ||
-    { echo "wayland_smoke.sh: Qt's Wayland plugin is missing, skipped"; exit 77; }
+    skip_or_fail "Qt's Wayland plugin (qt6-wayland) is missing"
   BUKVOSDVIG_SMOKE_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
@@ -31,6 +31,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export WAYLAND_DISPLAY=bukvosdvig-smoke
 log=$XDG_RUNTIME_DIR/protocol.log
 pids=()
+# shellcheck disable=SC2317  # run by the trap below
 finish() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -68,7 +69,7 @@ xdotool mousemove --window "$output" 0 0
 env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" "$program" 2>"$log" &
 app=$!
-pids+=($app)
+pids+=("$app")
 
 # The window is shown once its surface is given a buffer after the toplevel's first configure.
 shown() { grep -q 'xdg_toplevel@[0-9]*\.configure' "$log" && grep -q 'wl_surface@[0-9]*\.attach(wl_buffer' "$log"; }

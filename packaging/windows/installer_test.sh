@@ -5,14 +5,14 @@
 # a newer version (built here from the same script) replaces it, an older one
 # is refused with a message, an older Windows is refused, and a silent
 # uninstall leaves nothing behind. Leaves screenshots in WORKDIR.
-# Skipped (77) when a tool is missing.
+# Skipped when a tool is missing (tests/skip.sh).
 # Usage: installer_test.sh SETUP.EXE BUKVOSDVIG.EXE WORKDIR VERSION NSI MAKENSIS [OPTION...]
 set -euo pipefail
 
 if [[ -z ${BUKVOSDVIG_TEST_DISPLAY:-} ]]; then
-  for tool in wine wineserver wineboot xvfb-run openbox xdotool wmctrl import iconv; do
-    command -v "$tool" >/dev/null || { echo "installer_test.sh: $tool is missing, skipped"; exit 77; }
-  done
+  # shellcheck source-path=SCRIPTDIR source=../../tests/skip.sh
+  source "$(dirname "$0")/../../tests/skip.sh"
+  need_tools wine wineserver wineboot xvfb-run openbox xdotool wmctrl import iconv
   BUKVOSDVIG_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 

@@ -2,7 +2,7 @@
 # The real bukvosdvig.exe under Wine on a virtual X display with a window
 # manager, driven with real X input (xdotool, and xclip for the clipboard) and
 # watched through probe.exe, which reads the window's controls from outside.
-# Leaves screenshots in WORKDIR. Skipped (77) when a tool is missing. On the
+# Leaves screenshots in WORKDIR. Skipped when a tool is missing (tests/skip.sh). On the
 # same display it then runs each TEST.EXE, a GoogleTest suite that needs one.
 # Usage: program_test.sh BUKVOSDVIG.EXE PROBE.EXE WORKDIR [TEST.EXE...]
 set -euo pipefail
@@ -15,9 +15,9 @@ for suite in "${@:4}"; do in_process_tests+=("$(realpath "$suite")"); done
 title='Буквосдвиг'
 
 if [[ -z ${BUKVOSDVIG_TEST_DISPLAY:-} ]]; then
-  for tool in wine wineserver wineboot xvfb-run openbox xdotool xclip wmctrl import convert iconv; do
-    command -v "$tool" >/dev/null || { echo "program_test.sh: $tool is missing, skipped"; exit 77; }
-  done
+  # shellcheck source-path=SCRIPTDIR source=../skip.sh
+  source "$(dirname "$0")/../skip.sh"
+  need_tools wine wineserver wineboot xvfb-run openbox xdotool xclip wmctrl import convert iconv
   BUKVOSDVIG_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
