@@ -26,21 +26,26 @@ export XDG_RUNTIME_DIR
 XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"
 
-openbox --sm-disable >/dev/null 2>&1 &
+openbox --sm-disable >"$XDG_RUNTIME_DIR/openbox.log" 2>&1 &
 wm=$!
 trap 'kill "$wm" 2>/dev/null; rm -rf "$XDG_RUNTIME_DIR"' EXIT
-# A window mapped while the window manager is still starting may never be managed.
-for ((i = 0; i < 100; i++)); do
+# A window mapped while the window manager is still starting may never be
+# managed. On a loaded machine (CI's two cores running every test at once) the
+# start can take many seconds, so the wait is long and its end is checked.
+for ((i = 0; i < 600; i++)); do
   wmctrl -m >/dev/null 2>&1 && break
+  kill -0 "$wm" 2>/dev/null || break
   sleep 0.1
 done
+wmctrl -m >/dev/null 2>&1 ||
+  { echo "smoke.sh: openbox did not start managing the display:"; cat "$XDG_RUNTIME_DIR/openbox.log"; exit 1; }
 
 "$program" &
 app=$!
 
 # Not a pipe into grep -q: under pipefail its early exit would fail wmctrl.
 shown() { local windows; windows=$(wmctrl -l 2>/dev/null) && [[ $windows == *"$title"* ]]; }
-for ((i = 0; i < 150; i++)); do
+for ((i = 0; i < 600; i++)); do
   shown && break
   kill -0 "$app" 2>/dev/null || { echo "smoke.sh: the program ended before its window showed"; exit 1; }
   sleep 0.1

@@ -38,7 +38,7 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-for ((i = 0; i < 100; i++)); do
+for ((i = 0; i < 600; i++)); do
   wmctrl -m >/dev/null 2>&1 && break
   sleep 0.1
 done
