@@ -149,11 +149,12 @@ void Table() {
                          },
                          [&] { QTest::mouseClick(button, Qt::LeftButton); }};
     const Case plainCase{reset(&plain), [&] {
-                           const QString read = plain.toPlainText();
+                           // The read is timed work, as a click reads the text it replaces.
+                           static_cast<void>(plain.toPlainText());
                            plain.setPlainText(other);
                          }};
     const Case undoableCase{reset(&undoable), [&] {
-                              const QString read = undoable.toPlainText();
+                              static_cast<void>(undoable.toPlainText());  // timed, as above
                               QTextCursor cursor(undoable.document());
                               cursor.beginEditBlock();
                               cursor.select(QTextCursor::Document);

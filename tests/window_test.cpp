@@ -28,13 +28,18 @@
 
 namespace {
 
-const QString Sample = QStringLiteral(
-    "Здесь есть КАК ЗАГЛАВНЫЕ так и строчные\n"
-    "буквы, а так же English letters! Вот как!\n");
-const QString SampleEncoded = QStringLiteral(
-    "Иежтэ жтуэ ЛБЛ ИБДМБГОЬЖ убл й туспшоьж\n"
-    "вфлгь, б убл зж English letters! Гпу лбл!");
-const QString ErrorMessage = QStringLiteral("Значение шага должно быть от 1 до 31!");
+// Functions, not QString globals: a QString is built at start-up and freed at exit.
+QString Sample() {
+  return QStringLiteral(
+      "Здесь есть КАК ЗАГЛАВНЫЕ так и строчные\n"
+      "буквы, а так же English letters! Вот как!\n");
+}
+QString SampleEncoded() {
+  return QStringLiteral(
+      "Иежтэ жтуэ ЛБЛ ИБДМБГОЬЖ убл й туспшоьж\n"
+      "вфлгь, б убл зж English letters! Гпу лбл!");
+}
+QString ErrorMessage() { return QStringLiteral("Значение шага должно быть от 1 до 31!"); }
 
 using test::AreaText;
 
@@ -139,7 +144,7 @@ void WindowTest::startState() {
            QStringLiteral("символов, от %1 до %2").arg(step::StepLimits.MinValue).arg(step::StepLimits.MaxValue));
   QVERIFY(ui_->seN->hasFocus());
   QCOMPARE(seNEdit_->selectedText(), QStringLiteral("1"));
-  QCOMPARE(AreaText(*ui_->mmText), Sample);
+  QCOMPARE(AreaText(*ui_->mmText), Sample());
   QCOMPARE(ui_->mmText->document()->blockCount(), 3);  // the caret can reach an empty third line
 
   const QRect screen = form_->screen()->availableGeometry();
@@ -192,7 +197,8 @@ void WindowTest::accessibleNames() {
   QCOMPARE(label1->buddy(), ui_->seN);
   for (QWidget* control : form_->findChildren<QWidget*>()) {
     // Qt's own parts of the controls: the step box's line edit, the text area's scroll bars.
-    if (control->objectName().startsWith(QStringLiteral("qt_")) || qobject_cast<QScrollBar*>(control)) continue;
+    if (control->objectName().startsWith(QStringLiteral("qt_")) || qobject_cast<QScrollBar*>(control) != nullptr)
+      continue;
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
     if (!accessible) continue;
     QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
@@ -202,11 +208,11 @@ void WindowTest::accessibleNames() {
 
 void WindowTest::encodeAndDecodeSample() {
   QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
-  QCOMPARE(AreaText(*ui_->mmText), SampleEncoded);
+  QCOMPARE(AreaText(*ui_->mmText), SampleEncoded());
   QCOMPARE(QApplication::focusWidget(), ui_->btEncode);  // the button took the focus
 
   QTest::mouseClick(ui_->btDecode, Qt::LeftButton);
-  QCOMPARE(AreaText(*ui_->mmText), Sample.chopped(1));
+  QCOMPARE(AreaText(*ui_->mmText), Sample().chopped(1));
 }
 
 void WindowTest::buttonsByKeyboard_data() {
@@ -222,15 +228,15 @@ void WindowTest::buttonsByKeyboard() {
   const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
   ui_->btEncode->setFocus();
   QTest::keyClick(ui_->btEncode, static_cast<Qt::Key>(key), modifiers);
-  QCOMPARE(AreaText(*ui_->mmText), SampleEncoded);
+  QCOMPARE(AreaText(*ui_->mmText), SampleEncoded());
   ui_->btDecode->setFocus();
   QTest::keyClick(ui_->btDecode, static_cast<Qt::Key>(key), modifiers);
-  QCOMPARE(AreaText(*ui_->mmText), Sample.chopped(1));
+  QCOMPARE(AreaText(*ui_->mmText), Sample().chopped(1));
   // Neither is a default button: in the text area the key types, at the caret
   // that the click left at the start.
   ui_->mmText->setFocus();
   QTest::keyClick(ui_->mmText, static_cast<Qt::Key>(key), modifiers);
-  QCOMPARE(AreaText(*ui_->mmText), (key == Qt::Key_Space ? u' ' : u'\n') + Sample.chopped(1));
+  QCOMPARE(AreaText(*ui_->mmText), (key == Qt::Key_Space ? u' ' : u'\n') + Sample().chopped(1));
 }
 
 void WindowTest::trimming_data() {
@@ -316,7 +322,7 @@ void WindowTest::errorBox() {
 
   QCOMPARE(closer.closed(), 1);
   QCOMPARE(title, QStringLiteral("Error"));
-  QCOMPARE(message, ErrorMessage);
+  QCOMPARE(message, ErrorMessage());
   QCOMPARE(icon, QMessageBox::Critical);
   QCOMPARE(buttons, 1);
   QVERIFY(okIsDefault);
@@ -428,7 +434,10 @@ void WindowTest::undoAndRedoFromTheMenuAndTheArea() {
   // The context menu's entries, found by the names Qt gives them.
   const auto choose = [this](const char* name) {
     bool chosen = false;
-    QTimer::singleShot(0, this, [name, &chosen] {
+    // A timer of this call's own, which fires inside the menu's loop and dies with the call.
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, [name, &chosen] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       QAction* action = menu ? menu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
       if (action && action->isEnabled()) {
@@ -437,6 +446,7 @@ void WindowTest::undoAndRedoFromTheMenuAndTheArea() {
       }
       if (menu) menu->close();
     });
+    timer.start(0);
     const QPoint at = ui_->mmText->viewport()->rect().center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, ui_->mmText->viewport()->mapToGlobal(at));
     QApplication::sendEvent(ui_->mmText->viewport(), &event);
@@ -902,7 +912,7 @@ void WindowTest::busyCursorOnLongText() {
   bool busyWhileReplacing = false;
   const auto connection = connect(ui_->mmText->document(), &QTextDocument::contentsChange, this, [&busyWhileReplacing] {
     const QCursor* cursor = QApplication::overrideCursor();
-    busyWhileReplacing = cursor && cursor->shape() == Qt::WaitCursor;
+    busyWhileReplacing = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
   });
   QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
   disconnect(connection);

@@ -102,7 +102,12 @@ std::wstring RichText(HWND rich) {
 int main() {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
   InitCommonControlsEx(&controls);
-  LoadLibraryW(L"msftedit.dll");
+  // The rich edit control's class comes with its library, loaded for the rest of the process.
+  const HMODULE richEdit = LoadLibraryW(L"msftedit.dll");
+  if (richEdit == nullptr) {
+    std::fprintf(stderr, "msftedit.dll, the rich edit control's library, could not be loaded\n");
+    return 1;
+  }
 
   TForm1 form(GetModuleHandleW(nullptr));
   Form1 = &form;
@@ -124,7 +129,10 @@ int main() {
   std::printf("%6s %5s %8s %9s %13s %9s %10s %9s %s\n", "size", "runs", "click", "replace", "replace+draw", "settext",
               "rich undo", "rich set", "rich lossless");
   std::fflush(stdout);
-  for (const auto& [megabytes, runs] : {std::pair{1.0, 3}, std::pair{10.0, 1}}) {
+  for (const auto& size : {std::pair{1.0, 3}, std::pair{10.0, 1}}) {
+    // Named, not bound: the lambdas below capture them, which clang 14 cannot do for a structured binding.
+    const double megabytes = size.first;
+    const int runs = size.second;
     const auto units = static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t));
     // Two texts of the same size, set in turn, so that each run changes the text.
     const std::array<std::wstring, 2> texts{AreaText(units), AreaText(units + 1).substr(1)};

@@ -32,7 +32,7 @@ RECT ClientRectOf(HWND form, int id) {
 }
 
 SIZE IconSize(HWND form, WPARAM which) {
-  const auto icon = reinterpret_cast<HICON>(SendMessageW(form, WM_GETICON, which, 0));
+  auto* const icon = reinterpret_cast<HICON>(SendMessageW(form, WM_GETICON, which, 0));
   ICONINFO info{};
   if (!icon || !GetIconInfo(icon, &info)) return {};
   BITMAP bitmap{};

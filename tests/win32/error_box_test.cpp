@@ -43,7 +43,7 @@ void Press(WORD key) {
   SendInput(2, input, sizeof(INPUT));
 }
 
-BOOL CALLBACK Look(HWND child, LPARAM) {
+BOOL CALLBACK Look(HWND child, LPARAM /*unused*/) {
   std::wstring className(32, L'\0');
   className.resize(static_cast<std::size_t>(GetClassNameW(child, className.data(), 32)));
   const auto style = GetWindowLongPtrW(child, GWL_STYLE);
@@ -65,7 +65,7 @@ BOOL CALLBACK FindBox(HWND window, LPARAM found) {
 }
 
 // Runs inside the box's own message loop.
-void CALLBACK WhileOpen(HWND, UINT, UINT_PTR timer, DWORD) {
+void CALLBACK WhileOpen(HWND /*unused*/, UINT /*unused*/, UINT_PTR timer, DWORD /*unused*/) {
   HWND box = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
   if (!box) return;

@@ -117,70 +117,122 @@ BOOL CALLBACK PrintMessageText(HWND child, LPARAM found) {
   return TRUE;
 }
 
+// The commands, one function each; argv[0] is the command's name.
+int Text(int argc, char** argv) {
+  const std::size_t most = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : SIZE_MAX;
+  WriteUtf16(argv[2], View(TextOf(ControlNamed(argv[1]), most)));
+  return 0;
+}
+
+int Length(int /*argc*/, char** argv) {
+  std::printf("%lld\n", static_cast<long long>(SendMessageW(ControlNamed(argv[1]), WM_GETTEXTLENGTH, 0, 0)));
+  return 0;
+}
+
+int Selection(int /*argc*/, char** argv) {
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(ControlNamed(argv[1]), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  std::printf("%lu %lu\n", start, end);
+  return 0;
+}
+
+int Rect(int /*argc*/, char** argv) {
+  RECT rect;
+  GetWindowRect(ControlNamed(argv[1]), &rect);
+  PrintRect(rect);
+  return 0;
+}
+
+int Client(int /*argc*/, char** /*argv*/) {
+  RECT rect;
+  GetClientRect(Form(), &rect);
+  MapWindowPoints(Form(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  PrintRect(rect);
+  return 0;
+}
+
+int Focus(int /*argc*/, char** /*argv*/) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(Form(), nullptr), &info)) Fail("no thread information");
+  const int id = GetDlgCtrlID(info.hwndFocus);
+  for (const Control& control : Controls)
+    if (control.id == id && info.hwndFocus)
+      std::printf("%.*s\n", static_cast<int>(control.name.size()), control.name.data());
+  return 0;
+}
+
+int Error(int /*argc*/, char** /*argv*/) {
+  const HWND box = FindWindowW(L"#32770", L"Error");
+  bool found = false;
+  if (box) EnumChildWindows(box, PrintMessageText, reinterpret_cast<LPARAM>(&found));
+  return found ? 0 : 1;
+}
+
+int Refusals(int /*argc*/, char** /*argv*/) {
+  std::printf("%llu\n", static_cast<unsigned long long>(
+                            reinterpret_cast<std::uintptr_t>(GetPropW(ControlNamed("seN"), L"Bukvosdvig.Refusals"))));
+  return 0;
+}
+
+int Post(int /*argc*/, char** argv) {
+  const auto message = static_cast<UINT>(std::strtoul(argv[2], nullptr, 0));
+  const auto wParam = static_cast<WPARAM>(std::strtoull(argv[3], nullptr, 0));
+  if (!PostMessageW(ControlNamed(argv[1]), message, wParam, 1)) Fail("cannot post");
+  return 0;
+}
+
+int SetText(int /*argc*/, char** argv) {
+  const std::u16string text = ReadUtf16(argv[2]);
+  SendMessageW(ControlNamed(argv[1]), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  return 0;
+}
+
+int Memory(int /*argc*/, char** /*argv*/) {
+  DWORD id = 0;
+  GetWindowThreadProcessId(Form(), &id);
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, id);
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!process || !GetProcessMemoryInfo(process, &counters, sizeof counters)) Fail("no memory counters");
+  CloseHandle(process);
+  constexpr double MB = 1024.0 * 1024.0;
+  std::printf("peak commit %.0f MB, peak working set %.0f MB, commit %.0f MB\n",
+              static_cast<double>(counters.PeakPagefileUsage) / MB,
+              static_cast<double>(counters.PeakWorkingSetSize) / MB, static_cast<double>(counters.PagefileUsage) / MB);
+  return 0;
+}
+
+int Shift(int /*argc*/, char** argv) {
+  WriteUtf16(argv[2], shift::ShiftLetters(ReadUtf16(argv[1]), std::string_view(argv[3]) == "1", std::atoi(argv[4])));
+  return 0;
+}
+
+// A command's name, how many words it takes after its name (fewest, most), and what it does.
+struct Command {
+  std::string_view name;
+  int fewest;
+  int most;
+  int (*run)(int argc, char** argv);
+};
+
+constexpr std::array Commands{
+    Command{"text", 2, 3, Text},       Command{"length", 1, 1, Length},     Command{"selection", 1, 1, Selection},
+    Command{"rect", 1, 1, Rect},       Command{"client", 0, 0, Client},     Command{"focus", 0, 0, Focus},
+    Command{"error", 0, 0, Error},     Command{"refusals", 0, 0, Refusals}, Command{"post", 3, 3, Post},
+    Command{"settext", 2, 2, SetText}, Command{"memory", 0, 0, Memory},     Command{"shift", 4, 4, Shift},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-  const std::string_view command = argc > 1 ? argv[1] : "";
-  if (command == "text" && (argc == 4 || argc == 5)) {
-    const std::size_t most = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : SIZE_MAX;
-    WriteUtf16(argv[3], View(TextOf(ControlNamed(argv[2]), most)));
-  } else if (command == "length" && argc == 3) {
-    std::printf("%lld\n", static_cast<long long>(SendMessageW(ControlNamed(argv[2]), WM_GETTEXTLENGTH, 0, 0)));
-  } else if (command == "selection" && argc == 3) {
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(ControlNamed(argv[2]), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    std::printf("%lu %lu\n", start, end);
-  } else if (command == "rect" && argc == 3) {
-    RECT rect;
-    GetWindowRect(ControlNamed(argv[2]), &rect);
-    PrintRect(rect);
-  } else if (command == "client" && argc == 2) {
-    RECT rect;
-    GetClientRect(Form(), &rect);
-    MapWindowPoints(Form(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
-    PrintRect(rect);
-  } else if (command == "focus" && argc == 2) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(Form(), nullptr), &info)) Fail("no thread information");
-    const int id = GetDlgCtrlID(info.hwndFocus);
-    for (const Control& control : Controls)
-      if (control.id == id && info.hwndFocus)
-        std::printf("%.*s\n", static_cast<int>(control.name.size()), control.name.data());
-  } else if (command == "error" && argc == 2) {
-    const HWND box = FindWindowW(L"#32770", L"Error");
-    bool found = false;
-    if (box) EnumChildWindows(box, PrintMessageText, reinterpret_cast<LPARAM>(&found));
-    return found ? 0 : 1;
-  } else if (command == "refusals" && argc == 2) {
-    std::printf("%llu\n", static_cast<unsigned long long>(
-                              reinterpret_cast<std::uintptr_t>(GetPropW(ControlNamed("seN"), L"Bukvosdvig.Refusals"))));
-  } else if (command == "post" && argc == 5) {
-    const auto message = static_cast<UINT>(std::strtoul(argv[3], nullptr, 0));
-    const auto wParam = static_cast<WPARAM>(std::strtoull(argv[4], nullptr, 0));
-    if (!PostMessageW(ControlNamed(argv[2]), message, wParam, 1)) Fail("cannot post");
-  } else if (command == "settext" && argc == 4) {
-    const std::u16string text = ReadUtf16(argv[3]);
-    SendMessageW(ControlNamed(argv[2]), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  } else if (command == "memory" && argc == 2) {
-    DWORD id = 0;
-    GetWindowThreadProcessId(Form(), &id);
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, id);
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    if (!process || !GetProcessMemoryInfo(process, &counters, sizeof counters)) Fail("no memory counters");
-    CloseHandle(process);
-    constexpr double MB = 1024.0 * 1024.0;
-    std::printf("peak commit %.0f MB, peak working set %.0f MB, commit %.0f MB\n",
-                static_cast<double>(counters.PeakPagefileUsage) / MB,
-                static_cast<double>(counters.PeakWorkingSetSize) / MB,
-                static_cast<double>(counters.PagefileUsage) / MB);
-  } else if (command == "shift" && argc == 6) {
-    WriteUtf16(argv[3], shift::ShiftLetters(ReadUtf16(argv[2]), std::string_view(argv[4]) == "1", std::atoi(argv[5])));
-  } else {
-    Fail("unknown command; see probe.cpp");
-  }
-  return 0;
+  const std::string_view name = argc > 1 ? argv[1] : "";
+  const int words = argc - 2;
+  const auto* const command = std::find_if(Commands.begin(), Commands.end(), [&](const Command& each) {
+    return each.name == name && words >= each.fewest && words <= each.most;
+  });
+  if (command == Commands.end()) Fail("unknown command; see probe.cpp");
+  return command->run(argc - 1, argv + 1);
 }

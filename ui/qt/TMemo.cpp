@@ -61,6 +61,7 @@ void TMemo::SetFreshText(const QString& text) {
   replacedSinceFresh_ = false;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the text before is moved in, the one after lent
 void TMemo::ReplaceText(QString Before, const QString& After) {
   // A document never frees a text that its history once held, even after the
   // history has dropped it; only a fresh document does. So the texts of an

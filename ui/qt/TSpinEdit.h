@@ -14,10 +14,13 @@
 // "40" as 40 until the focus leaves and read words as MinValue.
 class TSpinEdit : public QAbstractSpinBox {
   Q_OBJECT
-  Q_PROPERTY(int MinValue READ MinValue WRITE setMinValue)
-  Q_PROPERTY(int MaxValue READ MaxValue WRITE setMaxValue)
-  Q_PROPERTY(int Increment READ Increment WRITE setIncrement)
-  Q_PROPERTY(int Value READ Value WRITE setValue USER true)
+  // Designer properties, set from the form's .ui when it is built; nothing
+  // binds to them, so they have no change signal (and, as they have setters,
+  // are not CONSTANT).
+  Q_PROPERTY(int MinValue READ MinValue WRITE setMinValue)     // clazy:exclude=qproperty-without-notify
+  Q_PROPERTY(int MaxValue READ MaxValue WRITE setMaxValue)     // clazy:exclude=qproperty-without-notify
+  Q_PROPERTY(int Increment READ Increment WRITE setIncrement)  // clazy:exclude=qproperty-without-notify
+  Q_PROPERTY(int Value READ Value WRITE setValue USER true)    // clazy:exclude=qproperty-without-notify
 
  public:
   explicit TSpinEdit(QWidget* parent = nullptr);

@@ -60,6 +60,7 @@ TSpinEdit::~TSpinEdit() {
   if (spin_) RemoveWindowSubclass(spin_, SpinProc, SubclassId);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the dialog's two controls, in the order the box shows them
 void TSpinEdit::Attach(HWND edit, HWND spin, const step::Limits& limits) {
   edit_ = edit;
   spin_ = spin;
@@ -114,67 +115,84 @@ bool TSpinEdit::Wheel(WPARAM wParam) {
   return true;
 }
 
-LRESULT CALLBACK TSpinEdit::EditProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+LRESULT CALLBACK TSpinEdit::EditProc(HWND /*window*/, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                     DWORD_PTR self) {
   return reinterpret_cast<TSpinEdit*>(self)->OnEdit(message, wParam, lParam);
 }
 
-LRESULT CALLBACK TSpinEdit::SpinProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+LRESULT CALLBACK TSpinEdit::SpinProc(HWND /*window*/, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                     DWORD_PTR self) {
   return reinterpret_cast<TSpinEdit*>(self)->OnSpin(message, wParam, lParam);
 }
 
 LRESULT TSpinEdit::OnEdit(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_GETDLGCODE: {
-      // Enter comes to the box, to be refused, instead of going to the dialog.
-      LRESULT code = DefSubclassProc(edit_, message, wParam, lParam);
-      const auto* msg = reinterpret_cast<const MSG*>(lParam);
-      if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && IsEnter(msg->wParam))
-        code |= DLGC_WANTMESSAGE;
-      return code;
-    }
+    case WM_GETDLGCODE:
+      return DialogCode(wParam, lParam);
     case WM_KEYDOWN:
-      if (wParam == VK_UP || wParam == VK_DOWN) {
-        StepBy(wParam == VK_UP ? 1 : -1);
-        return 0;
-      }
-      if (IsEnter(wParam)) return 0;  // refused as the character it types
+      if (KeyDown(wParam)) return 0;
       break;
     case WM_CHAR:
     case WM_IME_CHAR:
       if (!Takes(static_cast<wchar_t>(wParam))) return 0;
       break;
     case WM_IME_COMPOSITION:
-      // A refused result is taken out of the message; what the input method
-      // is still composing goes on to the control.
-      if ((lParam & GCS_RESULTSTR) != 0 && !Takes(CompositionResult(edit_))) {
-        if ((lParam & ~ResultParts) == 0) return 0;
-        return DefSubclassProc(edit_, message, wParam, lParam & ~ResultParts);
-      }
-      break;
+      return Composition(wParam, lParam);
     case WM_MOUSEWHEEL:
       if (Wheel(wParam)) return 0;
       break;
-    case WM_KILLFOCUS: {
-      wheel_ = 0;
-      // Only a move to another control of the window is leaving the box;
-      // another window taking over is not, as the focus comes back to it.
-      const auto gaining = reinterpret_cast<HWND>(wParam);
-      if (gaining && GetAncestor(gaining, GA_ROOT) == GetAncestor(edit_, GA_ROOT)) {
-        if (const auto corrected = step::CorrectionOnLeaving(win32::View(win32::WindowText(edit_)), limits_))
-          setValue(*corrected);
-      }
+    case WM_KILLFOCUS:
+      Leaving(reinterpret_cast<HWND>(wParam));
       break;
-    }
-    case WM_NCDESTROY: {
-      RemovePropW(edit_, RefusalsProperty);
-      const HWND edit = std::exchange(edit_, nullptr);
-      RemoveWindowSubclass(edit, EditProc, SubclassId);
-      return DefSubclassProc(edit, message, wParam, lParam);
-    }
+    case WM_NCDESTROY:
+      return EditDestroyed(wParam, lParam);
     default:
       break;
   }
   return DefSubclassProc(edit_, message, wParam, lParam);
+}
+
+LRESULT TSpinEdit::DialogCode(WPARAM wParam, LPARAM lParam) {
+  // Enter comes to the box, to be refused, instead of going to the dialog.
+  LRESULT code = DefSubclassProc(edit_, WM_GETDLGCODE, wParam, lParam);
+  const auto* msg = reinterpret_cast<const MSG*>(lParam);
+  if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && IsEnter(msg->wParam)) code |= DLGC_WANTMESSAGE;
+  return code;
+}
+
+bool TSpinEdit::KeyDown(WPARAM key) {
+  if (key == VK_UP || key == VK_DOWN) {
+    StepBy(key == VK_UP ? 1 : -1);
+    return true;
+  }
+  return IsEnter(key);  // refused as the character it types
+}
+
+LRESULT TSpinEdit::Composition(WPARAM wParam, LPARAM lParam) {
+  // A refused result is taken out of the message; what the input method
+  // is still composing goes on to the control.
+  if ((lParam & GCS_RESULTSTR) != 0 && !Takes(CompositionResult(edit_))) {
+    if ((lParam & ~ResultParts) == 0) return 0;
+    return DefSubclassProc(edit_, WM_IME_COMPOSITION, wParam, lParam & ~ResultParts);
+  }
+  return DefSubclassProc(edit_, WM_IME_COMPOSITION, wParam, lParam);
+}
+
+void TSpinEdit::Leaving(HWND gaining) {
+  wheel_ = 0;
+  // Only a move to another control of the window is leaving the box;
+  // another window taking over is not, as the focus comes back to it.
+  if (gaining && GetAncestor(gaining, GA_ROOT) == GetAncestor(edit_, GA_ROOT)) {
+    if (const auto corrected = step::CorrectionOnLeaving(win32::View(win32::WindowText(edit_)), limits_))
+      setValue(*corrected);
+  }
+}
+
+LRESULT TSpinEdit::EditDestroyed(WPARAM wParam, LPARAM lParam) {
+  RemovePropW(edit_, RefusalsProperty);
+  const HWND edit = std::exchange(edit_, nullptr);
+  RemoveWindowSubclass(edit, EditProc, SubclassId);
+  return DefSubclassProc(edit, WM_NCDESTROY, wParam, lParam);
 }
 
 int TSpinEdit::ButtonAt(POINT point) const {

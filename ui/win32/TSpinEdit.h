@@ -37,6 +37,14 @@ class TSpinEdit {
                                    DWORD_PTR self);
   LRESULT OnEdit(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnSpin(UINT message, WPARAM wParam, LPARAM lParam);
+  // The edit control's messages that the box answers itself, one each.
+  LRESULT DialogCode(WPARAM wParam, LPARAM lParam);
+  // Whether the box took the key (stepped by it, or refused it).
+  bool KeyDown(WPARAM key);
+  LRESULT Composition(WPARAM wParam, LPARAM lParam);
+  // The focus goes to the window gaining, null for none.
+  void Leaving(HWND gaining);
+  LRESULT EditDestroyed(WPARAM wParam, LPARAM lParam);
 
   void StepBy(int steps);
   // +1 for the upper spin button under the point, -1 for the lower one.

@@ -136,7 +136,7 @@ bool TForm1::PreTranslate(MSG& message) {
         break;
     }
   }
-  return IsDialogMessageW(handle_, &message);
+  return IsDialogMessageW(handle_, &message) != FALSE;
 }
 
 INT_PTR CALLBACK TForm1::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -206,7 +206,7 @@ SIZE TForm1::SizeAt(UINT Dpi) const {
 }
 
 void TForm1::LoadIcons(UINT Dpi) {
-  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
+  auto* const instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
   for (const int which : {ICON_BIG, ICON_SMALL}) {
     const int size = GetSystemMetricsForDpi(which == ICON_BIG ? SM_CXICON : SM_CXSMICON, Dpi);
     HICON& icon = icons_[which == ICON_BIG ? 0 : 1];
@@ -255,7 +255,7 @@ form_layout::Strip TForm1::StripIn(HFONT Font, UINT Dpi) const {
 
   // The step box's margins follow its font: read with Font in it, after
   // which its own font goes back.
-  const auto current = reinterpret_cast<HFONT>(SendMessageW(seN.Edit(), WM_GETFONT, 0, 0));
+  auto* const current = reinterpret_cast<HFONT>(SendMessageW(seN.Edit(), WM_GETFONT, 0, 0));
   if (current != Font) SendMessageW(seN.Edit(), WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
   const LRESULT margins = SendMessageW(seN.Edit(), EM_GETMARGINS, 0, 0);
   if (current != Font) SendMessageW(seN.Edit(), WM_SETFONT, reinterpret_cast<WPARAM>(current), FALSE);
@@ -271,10 +271,11 @@ void TForm1::PlaceClient() const {
   Place(mmText, {0, strip_.Height, client.right, std::max(0L, client.bottom - strip_.Height)});
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a window message as Win32 hands it over
 INT_PTR TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: {
-      const auto sender = reinterpret_cast<HWND>(lParam);
+      auto* const sender = reinterpret_cast<HWND>(lParam);
       if (sender && sender == mmText) {
         if (HIWORD(wParam) == EN_CHANGE && !undoing_) lastWasUndo_ = false;
         if (HIWORD(wParam) == EN_ERRSPACE) memoOutOfSpace_ = true;
@@ -327,7 +328,8 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-LRESULT CALLBACK TForm1::MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+LRESULT CALLBACK TForm1::MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                  DWORD_PTR data) {
   auto* self = reinterpret_cast<TForm1*>(data);
   if (message == WM_KEYDOWN) {
     switch (EditKeyOf(MSG{window, message, wParam, lParam, 0, {}})) {

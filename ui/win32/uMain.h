@@ -34,7 +34,7 @@ class TForm1 {
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                   DWORD_PTR self);
+                                   DWORD_PTR data);
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnInit();
 
