@@ -15,6 +15,7 @@
 // After windows.h, which they build on.
 #include <commctrl.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -110,22 +111,34 @@ void DropTheQuit() {
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 }
 
+// Shows the form as the program does, with Text in its text area, which it gives.
+HWND Shown(TForm1& form, const std::wstring& Text) {
+  Form1 = &form;
+  ShowWindow(form.Handle(), SW_SHOW);
+  const HWND memo = GetDlgItem(form.Handle(), IDC_MMTEXT);
+  SetWindowTextW(memo, Text.c_str());
+  return memo;
+}
+
+// ShiftText forward by Step, while a timer notes in `seen` what the box it
+// opens shows and closes it by How; returns once the box is closed.
+void ShiftWhileWatched(TForm1& form, std::int32_t Step, Closer How) {
+  seen = {};
+  closer = How;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, WhileOpen);
+  form.ShiftText(true, Step);
+  KillTimer(nullptr, timer);
+  Form1 = nullptr;
+}
+
 TEST_P(ErrorBox, ShowsTheMessageAndLeavesTheTextAsItWas) {
   DropTheQuit();
   TForm1 form(GetModuleHandleW(nullptr));
   ASSERT_NE(form.Handle(), nullptr);
-  Form1 = &form;
-  ShowWindow(form.Handle(), SW_SHOW);
-  const HWND memo = GetDlgItem(form.Handle(), IDC_MMTEXT);
   const std::wstring blanks = L"  \r\n Абв \r\n";
-  SetWindowTextW(memo, blanks.c_str());
+  const HWND memo = Shown(form, blanks);
 
-  seen = {};
-  closer = GetParam().closer;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, WhileOpen);
-  form.ShiftText(true, GetParam().step);  // returns once the box is closed
-  KillTimer(nullptr, timer);
-  Form1 = nullptr;
+  ShiftWhileWatched(form, GetParam().step, GetParam().closer);
 
   ASSERT_TRUE(seen.open);
   EXPECT_EQ(seen.caption, L"Error");
@@ -148,19 +161,11 @@ TEST(TooLargeText, IsLeftAsItWasAndTheBoxSaysSo) {
   DropTheQuit();
   TForm1 form(GetModuleHandleW(nullptr));
   ASSERT_NE(form.Handle(), nullptr);
-  Form1 = &form;
-  ShowWindow(form.Handle(), SW_SHOW);
-  const HWND memo = GetDlgItem(form.Handle(), IDC_MMTEXT);
   const std::wstring text = L"Абв где\r\nЁжз";
-  SetWindowTextW(memo, text.c_str());
+  const HWND memo = Shown(form, text);
   SendMessageW(memo, EM_SETLIMITTEXT, 1, 0);
 
-  seen = {};
-  closer = Closer::Enter;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, WhileOpen);
-  form.ShiftText(true, 1);
-  KillTimer(nullptr, timer);
-  Form1 = nullptr;
+  ShiftWhileWatched(form, 1, Closer::Enter);
 
   ASSERT_TRUE(seen.open);
   EXPECT_EQ(seen.caption, L"Error");
