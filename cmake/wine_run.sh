@@ -28,4 +28,9 @@ mkdir -p "$WINEPREFIX"
   fi
 } 9>"$WINEPREFIX/.lock"
 
-exec wine "$@"
+# Not exec: a program that Wine could not start says nothing itself, so the
+# status is said here, naming the program.
+status=0
+wine "$@" || status=$?
+((status == 0)) || echo "wine_run.sh: ${1##*/} ended with status $status" >&2
+exit "$status"
