@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct RoomCase {
   std::vector<step::Limit> limits;
   std::optional<std::uint64_t> room;
 };
+
+void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.name; }
 
 class RoomTable : public testing::TestWithParam<RoomCase> {};
 
@@ -73,6 +76,8 @@ struct ProcCase {
   std::string_view field;
   std::optional<std::uint64_t> bytes;
 };
+
+void PrintTo(const ProcCase& c, std::ostream* os) { *os << c.name; }
 
 class ProcTable : public testing::TestWithParam<ProcCase> {};
 
