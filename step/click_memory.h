@@ -19,6 +19,19 @@ struct ClickCost {
   std::uint64_t FixedBytes;
 };
 
+// The Qt window: the text read out, the result, the text area's storage of
+// the new text beside the old one that its undo keeps, and the new lines'
+// layout. Measured at 10 M and 100 M code units (7.9 and 7.4 bytes of address
+// space per unit, click_bench --memory), with twice that as a margin.
+inline constexpr ClickCost QtClickCost{16, std::uint64_t{64} << 20};
+
+// The Win32 window: the text read out of the control, the result, the
+// control's undo copy and its new buffer (2 bytes a unit each), and the
+// control's line data. Measured at 10 M characters under Wine: 94 MB, 9.4
+// bytes a unit (bench/win32/click_memory.sh); 12 bytes a unit and 32 MiB
+// leave a margin of a half and more (152 MB at 10 M).
+inline constexpr ClickCost Win32ClickCost{12, std::uint64_t{32} << 20};
+
 // The bytes a click on a text of `units` code units needs at most; saturates
 // rather than wraps.
 std::uint64_t ClickNeeds(std::uint64_t units, const ClickCost& cost);

@@ -34,12 +34,6 @@ void ShowError(const QString& message) {
 // buttons 8 pixels down a 41-pixel strip.
 constexpr int StripMargin = 8;
 
-// A click's peak in this window: the text read out, the result, the text
-// area's storage of the new text beside the old one that its undo keeps, and
-// the new lines' layout. Measured at 10 M and 100 M code units (7.9 and 7.4
-// bytes of address space per unit), with twice that as a margin.
-constexpr step::ClickCost QtClickCost{16, std::uint64_t{64} << 20};
-
 // A click that the memory cannot hold leaves the text as it is and says so.
 QString TooLargeMessage() {
   return QString::fromUtf8(step::TextTooLargeMessage.data(), static_cast<qsizetype>(step::TextTooLargeMessage.size()));
@@ -115,7 +109,7 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
   // halfway through a change, so a click that might is refused before it
   // starts, by what it needs at most against what can be had.
   const auto units = static_cast<std::uint64_t>(mmText->document()->characterCount());
-  if (!step::ClickFits(units, ui::MemoryRoom(), QtClickCost)) {
+  if (!step::ClickFits(units, ui::MemoryRoom(), step::QtClickCost)) {
     ShowError(TooLargeMessage());
     return;
   }

@@ -32,11 +32,6 @@ constexpr int MinMemoHeight = 40;
 
 constexpr UINT_PTR MemoSubclassId = 1;
 
-// At its peak a click holds, besides the text area's own buffer, the text
-// read out of it, the result, and the control's undo copy and new buffer:
-// four copies of two bytes a unit, each with its terminator.
-constexpr step::ClickCost Win32ClickCost{4 * sizeof(wchar_t), 4 * sizeof(wchar_t)};
-
 // The memory a click may still have: the commit the system can give and the
 // address space left to the process.
 std::uint64_t AvailableMemory() {
@@ -383,7 +378,7 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
   }
 
   const int length = GetWindowTextLengthW(mmText);
-  if (!step::ClickFits(static_cast<std::uint64_t>(length), AvailableMemory(), Win32ClickCost)) {
+  if (!step::ClickFits(static_cast<std::uint64_t>(length), AvailableMemory(), step::Win32ClickCost)) {
     ShowError(handle_, std::string(step::TextTooLargeMessage));
     return;
   }
