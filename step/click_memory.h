@@ -1,12 +1,10 @@
 // Whether a click has the memory it needs: what a click on a text of a given
-// length needs at its peak, and how much can be had, from what the system
-// reports. Plain arithmetic; each window reads its system itself.
+// length needs at its peak, by each window's measured costs, against the room
+// its window reads from its system.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <string_view>
 
 namespace step {
 
@@ -32,27 +30,11 @@ inline constexpr ClickCost QtClickCost{16, std::uint64_t{64} << 20};
 // leave a margin of a half and more (152 MB at 10 M).
 inline constexpr ClickCost Win32ClickCost{12, std::uint64_t{32} << 20};
 
-// The bytes a click on a text of `units` code units needs at most; saturates
-// rather than wraps.
-std::uint64_t ClickNeeds(std::uint64_t units, const ClickCost& cost);
-
-// A limit on the process and what it has used of it, in bytes.
-struct Limit {
-  std::uint64_t limit;
-  std::uint64_t used;
-};
-
-// The bytes that can be had: the least of the memory the system has available
-// and the room left under each limit. Nothing when nothing is known.
-std::optional<std::uint64_t> Room(std::optional<std::uint64_t> available, std::span<const Limit> limits);
-
-// Whether a click on `units` code units fits the room; an unknown room does
-// not refuse a click.
-bool ClickFits(std::uint64_t units, std::optional<std::uint64_t> room, const ClickCost& cost);
-
-// The value of the line "Field: N kB" of a Linux /proc file's text
-// (/proc/meminfo, /proc/self/status), in bytes; nothing when the field is
-// missing or not a number.
-std::optional<std::uint64_t> ProcKilobytes(std::string_view text, std::string_view field);
+// Whether a click on `units` code units fits in `room` bytes, the need
+// saturating rather than wrapping; an unknown room does not refuse a click.
+constexpr bool ClickFits(std::uint64_t units, std::optional<std::uint64_t> room, const ClickCost& cost) {
+  if (!room) return true;
+  return *room >= cost.FixedBytes && (*room - cost.FixedBytes) / cost.BytesPerUnit >= units;
+}
 
 }  // namespace step

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -60,5 +61,21 @@ class BoxCloser {
   QMessageBox* handling_ = nullptr;
   int closed_ = 0;
 };
+
+// Whether the document holds exactly `text`, line breaks as LF, read line by
+// line so that no copy of the whole text is made under the limit.
+inline bool Holds(const QTextDocument& document, QStringView text) {
+  qsizetype at = 0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (at != 0) {
+      if (at >= text.size() || text[at] != u'\n') return false;
+      ++at;
+    }
+    const QString line = block.text();
+    if (text.mid(at, line.size()) != line) return false;
+    at += line.size();
+  }
+  return at == text.size();
+}
 
 }  // namespace test

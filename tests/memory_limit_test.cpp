@@ -1,7 +1,9 @@
-// The window under a limit on its address space, as a user's session or a
-// container sets one: a click that the memory cannot hold is refused with the
-// text kept, the window lives on and still shifts what fits, and undo and redo
-// through the text area's own slots stay within the limit.
+// The window under a real limit on its address space (RLIMIT_AS, as ulimit -v
+// sets it; a control group's limit is read from prepared files in
+// memory_room_test and met for real in cgroup_limit_test): a click that the
+// memory cannot hold is refused with the text kept, the window lives on and
+// still shifts what fits, and undo and redo through the text area's own slots
+// stay within the limit.
 #include "shift/shift.h"
 #include "support/sample_text.h"
 #include "ui/qt/text_view.h"
@@ -13,7 +15,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextDocument>
 
 #include <sys/resource.h>
@@ -34,22 +35,6 @@ QString Text(std::size_t units) {
 QString Shifted(const QString& text, bool encode, std::int32_t step) {
   const std::u16string result = shift::ShiftLetters(ui::View(text), encode, step);
   return QString::fromUtf16(result.data(), static_cast<qsizetype>(result.size()));
-}
-
-// Whether the document holds exactly `text`, line breaks as LF, read line by
-// line so that no copy of the whole text is made under the limit.
-bool Holds(const QTextDocument& document, QStringView text) {
-  qsizetype at = 0;
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    if (at != 0) {
-      if (at >= text.size() || text[at] != u'\n') return false;
-      ++at;
-    }
-    const QString line = block.text();
-    if (text.mid(at, line.size()) != line) return false;
-    at += line.size();
-  }
-  return at == text.size();
 }
 
 std::uint64_t VirtualBytes() {
@@ -132,7 +117,7 @@ void MemoryLimitTest::tooLargeATextIsRefusedAndKept() {
            QStringLiteral("Текст слишком велик, чтобы его сдвинуть: на это не хватит памяти. Текст не изменён."));
   QCOMPARE(icon, QMessageBox::Critical);
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
-  QVERIFY(Holds(*ui_.mmText->document(), text));
+  QVERIFY(test::Holds(*ui_.mmText->document(), text));
   QVERIFY(!ui_.mmText->document()->isUndoAvailable());
 
   // Under the same limit the window lives on and shifts a text of ordinary size.
@@ -142,10 +127,10 @@ void MemoryLimitTest::tooLargeATextIsRefusedAndKept() {
   QVERIFY(QTest::qWaitForWindowActive(&form_));
   QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
   QCOMPARE(closer.closed(), 1);
-  QVERIFY(Holds(*ui_.mmText->document(), Shifted(small, true, 1)));
+  QVERIFY(test::Holds(*ui_.mmText->document(), Shifted(small, true, 1)));
   ui_.mmText->setFocus();
   QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
-  QVERIFY(Holds(*ui_.mmText->document(), small));
+  QVERIFY(test::Holds(*ui_.mmText->document(), small));
 }
 
 void MemoryLimitTest::undoAndRedoSlotsStayWithinALimit() {
@@ -158,9 +143,9 @@ void MemoryLimitTest::undoAndRedoSlotsStayWithinALimit() {
   QVERIFY(LimitRoomTo(200 * MiB));
   for (int round = 0; round < 30; ++round) {
     ui_.mmText->undo();
-    QVERIFY2(Holds(*ui_.mmText->document(), text), qPrintable(QString::number(round)));
+    QVERIFY2(test::Holds(*ui_.mmText->document(), text), qPrintable(QString::number(round)));
     ui_.mmText->redo();
-    QVERIFY2(Holds(*ui_.mmText->document(), encoded), qPrintable(QString::number(round)));
+    QVERIFY2(test::Holds(*ui_.mmText->document(), encoded), qPrintable(QString::number(round)));
   }
 }
 

@@ -1,62 +1,181 @@
 #include "ui/qt/memory_room.h"
 
-#include "step/click_memory.h"
-
-#include <QByteArray>
-#include <QFile>
-#include <QString>
-
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#ifdef __linux__
+#if __has_include(<sys/resource.h>)
 #include <sys/resource.h>
 #endif
 
 namespace ui {
 
-#ifdef __linux__
-
 namespace {
 
-// A /proc file, which reports its size as 0 and is read to its end.
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
+namespace fs = std::filesystem;
+using Bytes = std::optional<std::uint64_t>;
+
+// A /proc or cgroup file, which reports its size as 0 and is read to its end.
+std::string ReadAll(const fs::path& path) {
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
+// The number after Key at the start of a line: "MemAvailable: 123 kB" in
+// /proc, "inactive_file 123" in memory.stat; in bytes.
+Bytes Field(const std::string& text, std::string_view key) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name;
+    std::string unit;
+    std::uint64_t value = 0;
+    if (!(words >> name >> value) || name != key) continue;
+    return words >> unit && unit == "kB" ? value * 1024 : value;
+  }
+  return std::nullopt;
+}
 
-// glibc's own type of a resource, which C++ does not make from an int.
-using Resource = decltype(RLIMIT_AS);
+// A file holding one number; nothing for v2's "max" or no file.
+Bytes Number(const fs::path& path) {
+  std::ifstream file(path);
+  std::uint64_t value = 0;
+  if (file >> value) return value;
+  return std::nullopt;
+}
 
-// The soft limit, which is what an allocation meets; nothing when there is none.
-std::optional<std::uint64_t> SoftLimit(Resource resource) {
-  rlimit limit{};
-  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
-  return limit.rlim_cur;
+constexpr std::uint64_t Left(std::uint64_t limit, std::uint64_t used) { return limit > used ? limit - used : 0; }
+
+void TakeLeast(Bytes& room, Bytes other) {
+  if (other) room = std::min(room.value_or(*other), *other);
+}
+
+std::vector<std::string> Words(const std::string& line, char separator) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string word; std::getline(in, word, separator);) words.push_back(word);
+  return words;
+}
+
+// A path of /proc/self/mountinfo, where a blank is written \040 and so on.
+std::string Unescaped(std::string_view field) {
+  std::string path;
+  const auto octal = [field](std::size_t at) { return at < field.size() && field[at] >= '0' && field[at] <= '7'; };
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+      path += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      path += field[i];
+    }
+  }
+  return path;
+}
+
+// The folder of the process's memory control group under Root and the folder
+// its hierarchy is mounted at, with whether it is v2; nothing when the
+// process is in none or its hierarchy is not mounted.
+struct Group {
+  fs::path folder;
+  fs::path top;
+  bool v2;
+};
+
+std::optional<Group> OwnGroup(const fs::path& Root) {
+  // "ID:controllers:path": v1's memory hierarchy if there is one, else v2's "0::path".
+  std::string path;
+  bool v2 = true;
+  std::istringstream groups(ReadAll(Root / "proc/self/cgroup"));
+  for (std::string line; std::getline(groups, line);) {
+    const std::size_t first = line.find(':');
+    const std::size_t second = line.find(':', first + 1);
+    if (first == std::string::npos || second == std::string::npos) continue;
+    const std::vector<std::string> controllers = Words(line.substr(first + 1, second - first - 1), ',');
+    if (std::find(controllers.begin(), controllers.end(), "memory") != controllers.end()) {
+      path = line.substr(second + 1);
+      v2 = false;
+      break;
+    }
+    if (line.compare(0, second + 1, "0::") == 0) path = line.substr(second + 1);
+  }
+  if (path.empty()) return std::nullopt;
+
+  // "ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS... - TYPE SOURCE SUPEROPTIONS".
+  std::istringstream mounts(ReadAll(Root / "proc/self/mountinfo"));
+  for (std::string line; std::getline(mounts, line);) {
+    const std::vector<std::string> fields = Words(line, ' ');
+    const auto dash = std::find(fields.begin(), fields.end(), "-");
+    if (fields.size() < 5 || fields.end() - dash < 4) continue;
+    const std::string& type = dash[1];
+    const std::vector<std::string> options = Words(dash[3], ',');
+    const bool ours = v2 ? type == "cgroup2"
+                         : type == "cgroup" && std::find(options.begin(), options.end(), "memory") != options.end();
+    if (!ours) continue;
+    // The mount shows the hierarchy from its root down; the process's path is from the hierarchy's root.
+    const std::string mountRoot = Unescaped(fields[3]);
+    std::string below = path;
+    if (mountRoot != "/" && below.starts_with(mountRoot) &&
+        (below.size() == mountRoot.size() || below[mountRoot.size()] == '/'))
+      below.erase(0, mountRoot.size());
+    const fs::path top = (Root / fs::path(Unescaped(fields[4])).relative_path()).lexically_normal();
+    const fs::path inside = fs::path(below).relative_path();
+    fs::path folder = inside.empty() ? top : (top / inside).lexically_normal();
+    // A path that leads out of the mount (a group outside the process's namespace) is not followed.
+    if (folder.lexically_relative(top).native().starts_with("..")) folder = top;
+    return Group{folder, top, v2};
+  }
+  return std::nullopt;
+}
+
+// The least room under the limits of the group and of every group above it
+// up to its hierarchy's root: a group's limit holds its children too.
+Bytes GroupRoom(const Group& group) {
+  Bytes room;
+  for (fs::path at = group.folder;; at = at.parent_path()) {
+    const Bytes limit = Number(at / (group.v2 ? "memory.max" : "memory.limit_in_bytes"));
+    const Bytes used = Number(at / (group.v2 ? "memory.current" : "memory.usage_in_bytes"));
+    if (limit && used) {
+      // The kernel reclaims inactive page cache before it fails an allocation in the group.
+      const std::uint64_t cache =
+          Field(ReadAll(at / "memory.stat"), group.v2 ? "inactive_file" : "total_inactive_file").value_or(0);
+      TakeLeast(room, Left(*limit, Left(*used, cache)));
+    }
+    if (at == group.top || !at.has_relative_path() || at == at.parent_path()) break;
+  }
+  return room;
 }
 
 }  // namespace
 
-std::optional<std::uint64_t> MemoryRoom() {
-  const QByteArray status = ReadAll(QStringLiteral("/proc/self/status"));
-  std::vector<step::Limit> limits;
-  const auto addLimit = [&](Resource resource, std::string_view field) {
-    const auto limit = SoftLimit(resource);
-    const auto used = step::ProcKilobytes(View(status), field);
-    if (limit && used) limits.push_back({*limit, *used});
+ProcessLimits OwnLimits() {
+#if __has_include(<sys/resource.h>)
+  const auto soft = [](auto resource) -> Bytes {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+    return limit.rlim_cur;
   };
-  addLimit(RLIMIT_AS, "VmSize");
-  addLimit(RLIMIT_DATA, "VmData");
-  return step::Room(step::ProcKilobytes(View(ReadAll(QStringLiteral("/proc/meminfo"))), "MemAvailable"), limits);
+  return {soft(RLIMIT_AS), soft(RLIMIT_DATA)};
+#else
+  return {};
+#endif
 }
 
-#else
-
-std::optional<std::uint64_t> MemoryRoom() { return std::nullopt; }
-
-#endif
+std::optional<std::uint64_t> MemoryRoom(const fs::path& Root, const ProcessLimits& Limits) {
+  Bytes room = Field(ReadAll(Root / "proc/meminfo"), "MemAvailable:");
+  const std::string status = ReadAll(Root / "proc/self/status");
+  const auto under = [&status](Bytes limit, std::string_view field) -> Bytes {
+    const Bytes used = Field(status, field);
+    if (!limit || !used) return std::nullopt;
+    return Left(*limit, *used);
+  };
+  TakeLeast(room, under(Limits.AddressSpace, "VmSize:"));
+  TakeLeast(room, under(Limits.Data, "VmData:"));
+  if (const auto group = OwnGroup(Root)) TakeLeast(room, GroupRoom(*group));
+  return room;
+}
 
 }  // namespace ui

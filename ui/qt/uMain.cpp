@@ -109,7 +109,7 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
   // halfway through a change, so a click that might is refused before it
   // starts, by what it needs at most against what can be had.
   const auto units = static_cast<std::uint64_t>(mmText->document()->characterCount());
-  if (!step::ClickFits(units, ui::MemoryRoom(), step::QtClickCost)) {
+  if (!step::ClickFits(units, ui::MemoryRoom("/", ui::OwnLimits()), step::QtClickCost)) {
     ShowError(TooLargeMessage());
     return;
   }
