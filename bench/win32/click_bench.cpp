@@ -74,6 +74,19 @@ std::wstring AreaText(std::size_t units) {
   return area;
 }
 
+// The other ways the text area could take a new text, beside the window's
+// own (win32::ReplaceText): the same EM_REPLACESEL with redrawing left on,
+// and SetWindowTextW, which keeps no undo.
+void ReplaceRedrawing(HWND edit, const std::wstring& text) {
+  SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(edit, EM_SETSEL, 0, 0);
+  SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+}
+
+void SetPlainText(HWND edit, const std::wstring& text) { SetWindowTextW(edit, text.c_str()); }
+
 void SetRichText(HWND rich, const std::wstring& text, bool undoable) {
   if (!undoable) {
     SetWindowTextW(rich, text.c_str());
@@ -146,12 +159,12 @@ int main() {
       return 1;
     }
     SetWindowTextW(memo, texts[0].c_str());
-    const auto replace = [&](win32::Replacement how) {
-      return Median(runs, [&](int run) { win32::ReplaceText(memo, other(run), how); });
+    const auto replace = [&](const std::function<void(HWND, const std::wstring&)>& how) {
+      return Median(runs, [&](int run) { how(memo, other(run)); });
     };
-    const double undoable = replace(win32::Replacement::Undoable);
-    const double redrawing = replace(win32::Replacement::UndoableRedrawing);
-    const double plain = replace(win32::Replacement::Plain);
+    const double undoable = replace([](HWND edit, const std::wstring& text) { win32::ReplaceText(edit, text); });
+    const double redrawing = replace(ReplaceRedrawing);
+    const double plain = replace(SetPlainText);
 
     std::printf("%3.0f MB %5d %8.0f %9.0f %13.0f %9.0f", megabytes, runs, click, undoable, redrawing, plain);
     if (megabytes <= RichLimitMB) {
