@@ -2,7 +2,7 @@
 // platform's message box with the error icon, caption "Error", the message
 // and one OK button, closed by Enter, Esc or the button, and the text area
 // left as it was; and the same box, saying the text is too large to shift,
-// when the text area cannot take the result. Needs a display, so
+// when the text area cannot take the result, with the text and its undo kept. Needs a display, so
 // program_test.sh runs it under Wine.
 #include "step/click.h"
 #include "ui/win32/uMain.h"
@@ -155,14 +155,18 @@ INSTANTIATE_TEST_SUITE_P(Steps, ErrorBox,
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A text area that cannot take the whole result (here: held to one
-// character, as a control out of memory takes less): the text before stays,
-// and the box says the text is too large to shift.
-TEST(TooLargeText, IsLeftAsItWasAndTheBoxSaysSo) {
+// character): the click is refused before it starts, so that the text stays,
+// its one undo level too, and the box says the text is too large to shift.
+TEST(TooLargeText, IsLeftAsItWasWithItsUndoAndTheBoxSaysSo) {
   DropTheQuit();
   TForm1 form(GetModuleHandleW(nullptr));
   ASSERT_NE(form.Handle(), nullptr);
+  const std::wstring earlier = L"Абв";
   const std::wstring text = L"Абв где\r\nЁжз";
-  const HWND memo = Shown(form, text);
+  const HWND memo = Shown(form, earlier);
+  // The user's last change, which Ctrl+Z would take back.
+  SendMessageW(memo, EM_SETSEL, 0, -1);
+  SendMessageW(memo, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
   SendMessageW(memo, EM_SETLIMITTEXT, 1, 0);
 
   ShiftWhileWatched(form, 1, Closer::Enter);
@@ -172,6 +176,39 @@ TEST(TooLargeText, IsLeftAsItWasAndTheBoxSaysSo) {
   EXPECT_TRUE(seen.icon);
   EXPECT_EQ(seen.texts, std::vector<std::wstring>{win32::FromUtf8(step::TextTooLargeMessage)});
   EXPECT_EQ(win32::WindowText(memo), text);
+  EXPECT_TRUE(SendMessageW(memo, EM_CANUNDO, 0, 0));
+  SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);  // the undo, too, would be held to one character
+  SendMessageW(memo, EM_UNDO, 0, 0);
+  EXPECT_EQ(win32::WindowText(memo), earlier);
+}
+
+// A text area that takes the new text and then says it ran out of space
+// (EN_ERRSPACE), as a control can that grew only part of what it needed.
+LRESULT CALLBACK OutOfSpaceAfterReplacing(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                          DWORD_PTR /*data*/) {
+  const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+  if (message == EM_REPLACESEL)
+    SendMessageW(GetParent(edit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(edit), EN_ERRSPACE),
+                 reinterpret_cast<LPARAM>(edit));
+  return result;
+}
+
+// Whether the text before goes back is decided by what the control holds,
+// not by its length: a text that the trim does not shorten is as long shifted.
+TEST(TooLargeText, GoesBackWhenTheControlTookTheNewTextOfTheSameLength) {
+  DropTheQuit();
+  TForm1 form(GetModuleHandleW(nullptr));
+  ASSERT_NE(form.Handle(), nullptr);
+  const std::wstring text = L"Абв где\r\nЁжз";
+  const HWND memo = Shown(form, text);
+  ASSERT_TRUE(SetWindowSubclass(memo, OutOfSpaceAfterReplacing, 2, 0));
+
+  ShiftWhileWatched(form, 1, Closer::Enter);
+
+  ASSERT_TRUE(seen.open);
+  EXPECT_EQ(seen.texts, std::vector<std::wstring>{win32::FromUtf8(step::TextTooLargeMessage)});
+  EXPECT_EQ(win32::WindowText(memo), text);
+  RemoveWindowSubclass(memo, OutOfSpaceAfterReplacing, 2);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 namespace win32 {
 
 bool ReplaceText(HWND Edit, const std::wstring& Text) {
+  // A text beyond the control's limit would be cut short: refused while the
+  // control still has its text and its undo level as they were.
+  if (Text.size() > static_cast<std::size_t>(SendMessageW(Edit, EM_GETLIMITTEXT, 0, 0))) return false;
   SendMessageW(Edit, WM_SETREDRAW, FALSE, 0);
   // The control would merge a deletion typed just before into the
   // replacement's undo, which is then more than the click; emptied first,

@@ -10,8 +10,9 @@ namespace win32 {
 // Sets the whole text of Edit to Text by one EM_REPLACESEL with redrawing off
 // while it runs, so that the control's single undo level takes exactly the
 // text before, and puts the caret at its start, as a newly set text has it.
-// False when the control did not take the whole of Text (it could not grow);
-// its owner also hears of that by EN_ERRSPACE.
+// False when the control cannot take the whole of Text: beyond its limit
+// (EM_GETLIMITTEXT), when nothing is touched, or when it could not grow,
+// which its owner also hears of by EN_ERRSPACE.
 bool ReplaceText(HWND Edit, const std::wstring& Text);
 
 }  // namespace win32

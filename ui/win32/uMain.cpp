@@ -42,6 +42,16 @@ std::uint64_t AvailableMemory() {
   return std::min(status.ullAvailPageFile, status.ullAvailVirtual);
 }
 
+// Whether Edit holds exactly Text; not when its text cannot be read for
+// want of memory, so that a text it may not hold is put back.
+bool Holds(HWND Edit, const std::wstring& Text) {
+  try {
+    return win32::WindowText(Edit) == Text;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 // The text area's undo and redo keys: Ctrl+Z, and Ctrl+Shift+Z or Windows'
 // own Ctrl+Y.
 enum class EditKey { None, Undo, Redo };
@@ -393,10 +403,11 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
       if (result == text) return;
       memoOutOfSpace_ = false;
       if (!win32::ReplaceText(mmText, result) || memoOutOfSpace_) {
-        // The control keeps its text when it cannot grow; should it have
-        // taken part of the new one, the text before goes back.
+        // The control keeps its text when it cannot grow; should it hold
+        // anything else, even of the same length, the text before goes back.
         tooLarge = true;
-        if (static_cast<std::size_t>(GetWindowTextLengthW(mmText)) != text.size()) SetWindowTextW(mmText, text.c_str());
+        std::wstring().swap(result);
+        if (!Holds(mmText, text)) SetWindowTextW(mmText, text.c_str());
       }
     } catch (const std::bad_alloc&) {
       // Nothing was put into the control before the copies were had.
