@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The .deb as a user meets it: built by cpack from a release build, checked by
 # lintian, installed with apt-get, its program started from /usr/bin under
-# Xvfb by the smoke test, and removed again together with every package its
-# installation pulled in, also when a step fails, so that the machine is left
-# as it was. Needs root or sudo.
+# Xvfb by the smoke test, and removed again together with what its
+# installation pulled in and nothing else needs, also when a step fails, so
+# that the machine is left as it was. Needs root or sudo.
 # Usage: check_installed_deb.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -24,21 +24,33 @@ lintian --pedantic --display-info --fail-on error,warning "$deb"
 # shellcheck source-path=SCRIPTDIR source=../scripts/setup.sh
 source "$source_dir/scripts/setup.sh"
 apt_get() { bukvosdvig_apt_get "$@"; }
-# Exactly what this installation adds, from apt's own plan: packages that
-# something else installs meanwhile are left alone.
-mapfile -t added < <(apt_get install -s "$deb" | awk '$1 == "Inst" { print $2 }')
-echo "installing: ${added[*]}"
+# What this installation adds, from apt's own plan. On the way out the
+# package goes, and of what it pulled in only what is still marked as
+# installed automatically and that nothing installed needs any more (apt's
+# autoremove list): a package that another job installed or came to need
+# meanwhile stays.
+mapfile -t added < <(apt_get install -s "$deb" | awk '$1 == "Inst" && $2 != "bukvosdvig" { print $2 }')
+echo "installing: bukvosdvig ${added[*]}"
 cleanup() {
-  local package still=()
+  local package orphans unneeded=() kept=()
+  if dpkg-query -W -f='${db:Status-Abbrev}' bukvosdvig 2>/dev/null | grep -q '^i'; then
+    apt_get purge -y bukvosdvig >/dev/null
+  fi
+  mapfile -t orphans < <(apt_get autoremove -s | awk '$1 == "Remv" { print $2 }')
   for package in "${added[@]}"; do
-    dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^i' && still+=("$package")
+    if printf '%s\n' "${orphans[@]}" | grep -qxF "$package"; then
+      unneeded+=("$package")
+    elif dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^i'; then
+      kept+=("$package")
+    fi
   done
-  [[ ${#still[@]} -eq 0 ]] || apt_get purge -y "${still[@]}" >/dev/null
-  for package in "${added[@]}"; do
-    dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^i' &&
-      { echo "$package is still installed" >&2; exit 1; }
-  done
-  echo "removed again: ${added[*]}"
+  [[ ${#unneeded[@]} -eq 0 ]] || apt_get purge -y "${unneeded[@]}" >/dev/null
+  if dpkg-query -W -f='${db:Status-Abbrev}' bukvosdvig 2>/dev/null | grep -q '^i'; then
+    echo "bukvosdvig is still installed" >&2
+    exit 1
+  fi
+  echo "removed again: bukvosdvig ${unneeded[*]}"
+  [[ ${#kept[@]} -eq 0 ]] || echo "kept, as something else installed or needs them meanwhile: ${kept[*]}"
 }
 trap cleanup EXIT
 
