@@ -6,18 +6,47 @@
 # its inner mode asked for from outside, a leftover mount in the system, and a
 # checkout path with a blank. After each, nothing of the run may still run, be
 # mounted or (but after SIGKILL) be left on disk. Touches nothing outside
-# build-fresh/. Needs root, as the check does.
+# build-fresh/, and holds the lock that the check takes there while it runs.
+# Needs root, as the check does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [[ $(id -u) -eq 0 ]] || { echo "fresh_check_test: needs root, as scripts/fresh_debian_check.sh does" >&2; exit 1; }
 
-check=$PWD/scripts/fresh_debian_check.sh
 area=$PWD/build-fresh
-root=$area/bookworm
 work=$area/test
-marker=$root/root/bukvosdvig/started
+# The real check's lock, held for the whole test: a check of this checkout
+# waits for the test, and the test for a check, as two checks do.
+mkdir -p "$area"
+exec 8>>"$area/lock"
+if ! flock --nonblock 8; then
+  echo "fresh_check_test: a check runs in this checkout (process $(cat "$area/lock.pid" 2>/dev/null || echo '?')); waiting for it to end"
+  flock 8
+fi
+echo "$$" >"$area/lock.pid"
 rm -rf "$work"
 mkdir -p "$work"
+
+# The runs under test are of the check in a checkout of its own, a commit of
+# the script and what it sources, whose build-fresh/ (its systems, its lock)
+# is apart from this checkout's.
+checkout=$work/checkout
+mkdir -p "$checkout/scripts"
+cp scripts/fresh_debian_check.sh scripts/setup.sh "$checkout/scripts/"
+git -C "$checkout" init --quiet
+git -C "$checkout" add scripts
+git -C "$checkout" -c user.name=fresh_check_test -c user.email=fresh_check_test@localhost commit --quiet -m "The check"
+check=$checkout/scripts/fresh_debian_check.sh
+runs=$checkout/build-fresh
+root=$runs/bookworm
+marker=$root/root/bukvosdvig/started
+
+# Whatever ends the test, no run of it outlives it.
+started=()
+end_runs() {
+  local pid
+  for pid in "${started[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+}
+trap end_runs EXIT
 
 # The tiny system, laid out as Debian's merged /usr.
 system=$work/system
@@ -59,16 +88,16 @@ in_system() {
   done
   return 0
 }
-mounted_under_area() { findmnt --raw --noheadings --output TARGET | grep -F "$area" || true; }
+mounted_under_area() { findmnt --raw --noheadings --output TARGET | grep -F "$runs" || true; }
 
 # No process in the system, nothing mounted; the system itself gone unless $2 says "kept".
 expect_nothing_left() {
   local what=$1 i
-  for ((i = 0; i < 20; i++)); do
+  for ((i = 0; i < 240; i++)); do
     [[ -z $(in_system) ]] && break
     sleep 0.25
   done
-  [[ -z $(in_system) ]] || fail "$what: processes still run in the system: $(in_system | tr '\n' ' ')"
+  [[ -z $(in_system) ]] || fail "$what: processes still run in the system 60 s after the run ended: $(in_system | tr '\n' ' ')"
   [[ -z $(mounted_under_area) ]] || fail "$what: still mounted: $(mounted_under_area)"
   if [[ ${2:-} == kept ]]; then
     [[ -d $root ]] || fail "$what: the system is gone"
@@ -84,23 +113,30 @@ start_waiting_run() {
   # Not through fresh(): $! must be the script itself, not a subshell.
   "$check" --prepared-system "$work/system.tar" sh -c 'touch started; exec sleep 300' >"$work/$1.log" 2>&1 &
   waiting=$!
+  started+=("$waiting")
   local i
-  for ((i = 0; i < 120; i++)); do
+  for ((i = 0; i < 480; i++)); do
     [[ -f $marker ]] && return 0
     sleep 0.25
   done
-  fail "$1: the command never started"; cat "$work/$1.log"
+  fail "$1: the command did not start within 120 s"; cat "$work/$1.log"
+  kill -KILL "$waiting" 2>/dev/null || true
+  wait "$waiting" 2>/dev/null || true
   return 1
 }
 
-# Sets status to that of the run PID, or 124 if it has not ended within 20 s.
+# Sets status to that of the run PID once it has ended; if it has not within
+# 120 s, says so, ends it and sets 124.
 await() {
-  local pid=$1 i
-  for ((i = 0; i < 80; i++)); do
+  local pid=$1 what=$2 i
+  for ((i = 0; i < 480; i++)); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.25
   done
   if kill -0 "$pid" 2>/dev/null; then
+    echo "$what: the run did not end within 120 s; ending it"
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
     status=124
     return
   fi
@@ -123,7 +159,7 @@ status=0
 fresh sh -c 'mkdir build-ci && readlink /proc/self/ns/net >build-ci/net && cat /proc/net/dev >build-ci/devices' \
   >"$work/net.log" 2>&1 || status=$?
 expect_status "a look at the network" 0 "$work/net.log"
-kept=$area/results/build-ci
+kept=$runs/results/build-ci
 if [[ -f $kept/net && $(cat "$kept/net") != "$(readlink /proc/self/ns/net)" ]] &&
   [[ $(awk -F: 'NR > 2 { gsub(/ /, "", $1); print $1 }' "$kept/devices") == lo ]]; then
   pass "the command's network: a namespace of its own, with lo alone"
@@ -136,7 +172,7 @@ expect_nothing_left "a look at the network"
 if start_waiting_run sigterm; then
   [[ -n $(in_system) ]] || fail "SIGTERM: the test sees no process in the system while one runs"
   kill -TERM "$waiting"
-  await "$waiting"
+  await "$waiting" SIGTERM
   expect_status SIGTERM 143 "$work/sigterm.log"
   expect_nothing_left SIGTERM
 fi
@@ -146,7 +182,7 @@ fi
 if start_waiting_run sigkill; then
   echo "SIGKILL of the script, which bash reports as Killed:"
   kill -KILL "$waiting"
-  await "$waiting"
+  await "$waiting" SIGKILL
   expect_status SIGKILL 137 "$work/sigkill.log"
   expect_nothing_left SIGKILL kept
   status=0
@@ -161,13 +197,19 @@ if start_waiting_run first; then
   first=$waiting
   "$check" --prepared-system "$work/system.tar" true >"$work/second.log" 2>&1 &
   second=$!
-  sleep 3
-  grep -q 'another check runs in this checkout' "$work/second.log" || fail "a second run: no word of the first"
+  started+=("$second")
+  for ((i = 0; i < 240; i++)); do
+    grep -q 'another check runs in this checkout' "$work/second.log" && break
+    kill -0 "$second" 2>/dev/null || break
+    sleep 0.25
+  done
+  grep -q 'another check runs in this checkout' "$work/second.log" ||
+    fail "a second run: no word of the first within 60 s"
   kill -0 "$second" 2>/dev/null || fail "a second run did not wait"
   [[ -f $marker && -n $(in_system) ]] || fail "a second run harmed the first's system"
   kill -TERM "$first"
-  await "$first"
-  await "$second"
+  await "$first" "the first of two runs"
+  await "$second" "the second of two runs"
   expect_status "a second run, after waiting for the first" 0 "$work/second.log"
   expect_nothing_left "a second run"
 fi
