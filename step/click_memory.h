@@ -25,10 +25,10 @@ inline constexpr ClickCost QtClickCost{16, std::uint64_t{64} << 20};
 
 // The Win32 window: the text read out of the control, the result, the
 // control's undo copy and its new buffer (2 bytes a unit each), and the
-// control's line data. Measured at 10 M characters under Wine: 94 MB, 9.4
-// bytes a unit (bench/win32/click_memory.sh); 12 bytes a unit and 32 MiB
-// leave a margin of a half and more (152 MB at 10 M).
-inline constexpr ClickCost Win32ClickCost{12, std::uint64_t{32} << 20};
+// control's line data. Measured at 10 M code units under Wine: 95 MiB of
+// resident memory, 10 bytes a unit (bench/win32/click_memory.sh); 16 bytes a
+// unit and 32 MiB leave about as much again (185 MiB at 10 M).
+inline constexpr ClickCost Win32ClickCost{16, std::uint64_t{32} << 20};
 
 // Whether a click on `units` code units fits in `room` bytes, the need
 // saturating rather than wrapping; an unknown room does not refuse a click.
