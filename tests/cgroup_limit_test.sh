@@ -6,6 +6,7 @@
 # user's manager; elsewhere it skips and says why.
 # Usage: cgroup_limit_test.sh CGROUP_LIMIT_TEST
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=skip.sh
 source "$(dirname "$0")/skip.sh"
 binary=$1
 need_tools systemd-run

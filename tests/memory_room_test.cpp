@@ -29,6 +29,9 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 const Files Proc{{"proc/meminfo", "MemTotal:       24567892 kB\nMemAvailable:   20480000 kB\nBuffers: 12 kB\n"},
                  {"proc/self/status", "Name:\tbukvosdvig\nVmSize:\t  700000 kB\nVmData:\t  512000 kB\nThreads:\t5\n"}};
 constexpr std::uint64_t Available = std::uint64_t{20'480'000} * 1024;
+// VmSize and VmData in the rows' status.
+constexpr std::uint64_t VmSize = std::uint64_t{700'000} * 1024;
+constexpr std::uint64_t VmData = std::uint64_t{512'000} * 1024;
 
 const Files V2{
     {"proc/self/cgroup", "0::/user.slice/app.scope\n"},
@@ -86,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoomCase{"nothing_readable", {}, {}, std::nullopt}, RoomCase{"available_alone", Proc, {}, Available},
         RoomCase{
             "no_available_line", {{"proc/meminfo", "MemTotal: 100 kB\nMemAvailableSoon: 7 kB\n"}}, {}, std::nullopt},
-        RoomCase{"address_space_limit", Proc, {4000 * MiB, std::nullopt}, 4000 * MiB - 700'000 * 1024},
-        RoomCase{"data_limit", Proc, {std::nullopt, 600 * MiB}, 600 * MiB - 512'000 * 1024},
+        RoomCase{"address_space_limit", Proc, {4000 * MiB, std::nullopt}, 4000 * MiB - VmSize},
+        RoomCase{"data_limit", Proc, {std::nullopt, 600 * MiB}, 600 * MiB - VmData},
         RoomCase{"limits_used_up", Proc, {100 * MiB, std::nullopt}, 0},
         RoomCase{"v2_limit",
                  Join({Proc,
@@ -165,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{Group1 + "memory.limit_in_bytes", "1073741824\n"},
                         {Group1 + "memory.usage_in_bytes", "629145600\n"}}}),
                  {1000 * MiB, std::nullopt},
-                 1000 * MiB - 700'000 * 1024},
+                 1000 * MiB - VmSize},
         RoomCase{"v1_in_a_container",
                  Join({Proc,
                        {{"proc/self/cgroup", "4:memory:/docker/0f3a\n"},

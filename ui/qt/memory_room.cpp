@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if __has_include(<sys/resource.h>)
@@ -85,24 +86,28 @@ struct Group {
   bool v2;
 };
 
-std::optional<Group> OwnGroup(const fs::path& Root) {
-  // "ID:controllers:path": v1's memory hierarchy if there is one, else v2's "0::path".
-  std::string path;
-  bool v2 = true;
+// The process's path in its memory hierarchy, from /proc/self/cgroup's
+// "ID:controllers:path" lines: v1's memory hierarchy if there is one, else
+// v2's "0::path"; with whether it is v2.
+std::optional<std::pair<std::string, bool>> GroupPath(const fs::path& Root) {
+  std::optional<std::pair<std::string, bool>> found;
   std::istringstream groups(ReadAll(Root / "proc/self/cgroup"));
   for (std::string line; std::getline(groups, line);) {
     const std::size_t first = line.find(':');
     const std::size_t second = line.find(':', first + 1);
     if (first == std::string::npos || second == std::string::npos) continue;
     const std::vector<std::string> controllers = Words(line.substr(first + 1, second - first - 1), ',');
-    if (std::find(controllers.begin(), controllers.end(), "memory") != controllers.end()) {
-      path = line.substr(second + 1);
-      v2 = false;
-      break;
-    }
-    if (line.compare(0, second + 1, "0::") == 0) path = line.substr(second + 1);
+    if (std::find(controllers.begin(), controllers.end(), "memory") != controllers.end())
+      return std::pair{line.substr(second + 1), false};
+    if (line.compare(0, second + 1, "0::") == 0) found = std::pair{line.substr(second + 1), true};
   }
-  if (path.empty()) return std::nullopt;
+  return found;
+}
+
+std::optional<Group> OwnGroup(const fs::path& Root) {
+  const auto found = GroupPath(Root);
+  if (!found) return std::nullopt;
+  const auto& [path, v2] = *found;
 
   // "ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS... - TYPE SOURCE SUPEROPTIONS".
   std::istringstream mounts(ReadAll(Root / "proc/self/mountinfo"));
