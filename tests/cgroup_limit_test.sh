@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs cgroup_limit_test in a transient scope of the user's own systemd
-# manager with MemoryMax= (a group that this test makes and nothing else
-# uses; no group of the machine's or of another program's is made or
-# changed). Needs cgroup v2 with the memory controller delegated to the
+# manager, whose MemoryMax= the test sets (a group that this test makes and
+# nothing else uses; no group of the machine's or of another program's is
+# made or changed). Needs cgroup v2 with the memory controller delegated to the
 # user's manager; elsewhere it skips and says why.
 # Usage: cgroup_limit_test.sh CGROUP_LIMIT_TEST
 set -euo pipefail
@@ -19,14 +19,15 @@ grep -qw memory "$service/cgroup.controllers" 2>/dev/null ||
 systemd-run --user --scope --quiet -p MemoryMax=64M true 2>/dev/null ||
   skip_or_fail "systemd-run --user --scope does not run here (no user manager on the session bus)"
 
-# 250 MB: the window and its text fit, a click on it does not.
+# The test sets the scope's MemoryMax= itself once its text is in.
+scope=bukvosdvig-cgroup-limit-test-$$.scope
 status=0
-timeout 300 systemd-run --user --scope --quiet -p MemoryMax=250M -p MemorySwapMax=0 \
-  env QT_QPA_PLATFORM=offscreen "$binary" || status=$?
+timeout 300 systemd-run --user --scope --quiet --unit="$scope" -p MemorySwapMax=0 \
+  env QT_QPA_PLATFORM=offscreen BUKVOSDVIG_SCOPE="$scope" "$binary" || status=$?
 case $status in
-  0) echo "cgroup_limit_test: the click was refused inside a group with MemoryMax=250M, the text kept" ;;
-  137) echo "cgroup_limit_test: the window was killed (SIGKILL, the OOM killer's) in a group with MemoryMax=250M: its guard did not see the group's limit" >&2 ;;
-  124) echo "cgroup_limit_test: the window did not end within 300 s in a group with MemoryMax=250M" >&2 ;;
-  *) echo "cgroup_limit_test: status $status in a group with MemoryMax=250M" >&2 ;;
+  0) echo "cgroup_limit_test: the click was refused inside a scope with 64 MiB left under MemoryMax=, the text kept" ;;
+  137) echo "cgroup_limit_test: the window was killed (SIGKILL, the OOM killer's) in a scope with 64 MiB left under MemoryMax=: its guard did not see the group's limit" >&2 ;;
+  124) echo "cgroup_limit_test: the window did not end within 300 s in its scope" >&2 ;;
+  *) echo "cgroup_limit_test: status $status in a scope with 64 MiB left under MemoryMax=" >&2 ;;
 esac
 exit "$status"
