@@ -198,6 +198,34 @@ void ManyClicks() {
       afterOne, StatusMiB("VmRSS:"), Clicks, first, times[Clicks / 2]);
 }
 
+// What the history holds at 10 MB: resident memory after each of 6 clicks,
+// and after undoing all of them back (a document shown again lays out its
+// lines anew), with the documents the budget keeps.
+void History() {
+  const QString text = ToQString(sample::MixedText(5'000'000));  // 10 MB
+  Window window;
+  QPlainTextEdit* area = window.area;
+  area->setPlainText(text);
+  Settle();
+  std::printf("10 MB text in %d lines: resident %.0f MiB before the clicks; after each click", area->blockCount(),
+              StatusMiB("VmRSS:"));
+  constexpr int Clicks = 6;
+  for (int i = 1; i <= Clicks; ++i) {
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    Settle();
+    std::printf(" %.0f", StatusMiB("VmRSS:"));
+  }
+  area->setFocus();
+  int undone = 0;
+  for (; undone < 2 * Clicks; ++undone) {
+    const QString before = area->document()->toRawText();
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    if (area->document()->toRawText() == before) break;
+  }
+  std::printf("; after %d undo steps back to the end %.0f MiB\n", undone, StatusMiB("VmRSS:"));
+}
+
 // Ctrl+Z and Ctrl+Shift+Z, round after round, hold no more memory than the first round.
 void UndoRedoRounds() {
   const QString text = ToQString(sample::MixedText(5'000'000));  // 10 MB
@@ -274,6 +302,7 @@ int Memory(const QString& which) {
   const std::vector<std::pair<QString, std::function<void()>>> parts = {
       {QStringLiteral("clicks"), ManyClicks},
       {QStringLiteral("rounds"), UndoRedoRounds},
+      {QStringLiteral("history"), History},
       {QStringLiteral("slots"), SlotRounds},
       {QStringLiteral("peak10"), [] { ClickPeak(10'000'000); }},
       {QStringLiteral("peak100"), [] { ClickPeak(100'000'000); }},
