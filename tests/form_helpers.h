@@ -61,7 +61,7 @@ inline void WithMenuEntry(QPlainTextEdit& area, const char* name, const std::fun
 // Whether the entry is there and enabled.
 inline bool MenuEntryEnabled(QPlainTextEdit& area, const char* name) {
   bool enabled = false;
-  WithMenuEntry(area, name, [&enabled](QAction* action) { enabled = action && action->isEnabled(); });
+  WithMenuEntry(area, name, [&enabled](QAction* action) { enabled = action != nullptr && action->isEnabled(); });
   return enabled;
 }
 
