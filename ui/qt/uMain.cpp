@@ -33,10 +33,11 @@ void ShowError(const QString& message) {
 // buttons 8 pixels down a 41-pixel strip.
 constexpr int StripMargin = 8;
 
-// A click's peak in this window: the text read out, the result, the text
-// area's storage of the new text beside the old one that its undo keeps, and
-// the new lines' layout. Measured at 10 M and 100 M code units (7.9 and 7.4
-// bytes of address space per unit), with twice that as a margin.
+// A click's peak in this window: the text read out, the result, and the
+// text area's new document for it beside the ones its undo history keeps.
+// Measured at 10 M and 100 M code units (9.3 and 7.4 bytes of address space
+// per unit at a first click, less at a later one), with about twice that as
+// a margin.
 constexpr step::ClickCost QtClickCost{16, std::uint64_t{64} << 20};
 
 // A click that the memory cannot hold leaves the text as it is and says so.
