@@ -374,6 +374,7 @@ void WindowTest::undoAndRedoRoundsStayExact() {
   const QString text = QStringLiteral("  Щука и ЁЖ\n\nend\n");
   const QString encoded = QStringLiteral("Ъфлб й ЁЗ\n\nend");
   SetArea(text);
+  const QFont font = ui_->mmText->document()->defaultFont();
   QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
   ui_->mmText->setFocus();
   QTRY_VERIFY(ui_->mmText->hasFocus());
@@ -383,6 +384,7 @@ void WindowTest::undoAndRedoRoundsStayExact() {
     QVERIFY(!test::MenuEntryEnabled(*ui_->mmText, "edit-undo"));
     QVERIFY(test::MenuEntryEnabled(*ui_->mmText, "edit-redo"));
     QCOMPARE(ui_->mmText->textCursor().position(), 0);
+    QCOMPARE(ui_->mmText->document()->defaultFont(), font);
     QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(AreaText(*ui_->mmText), encoded);
     QVERIFY(test::MenuEntryEnabled(*ui_->mmText, "edit-undo"));
