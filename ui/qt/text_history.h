@@ -3,7 +3,7 @@
 // shown document's own history and then on into the document before it; redo
 // runs forward the same way. The documents of earlier clicks are kept while
 // they fit a memory budget, so that an ordinary text can be undone back to
-// the very first one, and a long one at least to before the last two clicks.
+// the very first one, and a long one at least to before the last click.
 #pragma once
 
 #include <QTextDocument>
@@ -46,8 +46,6 @@ class TextHistory {
   // The shown document was edited where redo would have gone to a later one:
   // those go, as an edit drops its redo.
   void DropAfterShown();
-
-  std::size_t Count() const { return documents_.size(); }
 
  private:
   std::vector<std::unique_ptr<QTextDocument>> documents_;
