@@ -1,10 +1,12 @@
-// One "Кодировать" click on big texts, end to end, beside what Qt itself
-// must do for the same replacement on a plain QPlainTextEdit:
+// One "Кодировать" click on big texts, end to end, the first on a window and
+// a repeated one, beside what Qt itself must do for the same replacement on a
+// plain QPlainTextEdit:
 //   (a) read the text out and setPlainText() a different text of the same size;
 //   (b) read it out and replace the whole document in one undoable edit block;
 //   (c) setPlainText() a different text of the same size, nothing else.
-// Also the memory of many clicks and of many undo/redo rounds, and the
-// start-up of the window beside a bare Qt program.
+// Also undo and redo beside a click, the memory of many clicks, of many
+// undo/redo rounds and of the history, and the start-up of the window beside
+// a bare Qt program.
 // Run on the offscreen platform (bench/run.sh does).
 #include "support/sample_text.h"
 #include "ui/qt/uMain.h"
@@ -91,10 +93,6 @@ std::vector<Measure> RunSideBySide(int rounds, const std::vector<Case>& cases) {
   return result;
 }
 
-Measure Run(int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
-  return RunSideBySide(runs, {{prepare, work}}).front();
-}
-
 // The window shown and active, as a user's window is when its button is
 // pressed: a press on an inactive window does not click.
 void ShowActive(TForm1& form) {
@@ -126,28 +124,34 @@ void SetUpPlainEdit(QPlainTextEdit& edit) {
 }
 
 void Table() {
-  std::printf("%-7s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "size", "click ms", "(a) ms", "(b) ms", "(c) ms",
-              "click/(a)", "click/(b)", "click/(c)", "click MiB", "(a) MiB", "(b) MiB", "(c) MiB");
+  std::printf("%-7s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %6s %6s %6s %6s %6s\n", "size", "first ms", "again ms",
+              "(a) ms", "(b) ms", "(c) ms", "first/a", "again/a", "first/b", "again/b", "first/c", "again/c", "MiB 1st",
+              "again", "(a)", "(b)", "(c)");
   for (const double megabytes : {0.1, 1.0, 10.0, 50.0}) {
     const auto units = static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t));
-    const int rounds = megabytes >= 50 ? 5 : megabytes >= 10 ? 9 : 21;
+    const int rounds = megabytes >= 50 ? 7 : megabytes >= 10 ? 9 : 21;
     const QString text = ToQString(sample::MixedText(units));
     const QString other = ToQString(sample::MixedText(units + 1).substr(1));  // same size, other text
 
-    Window window;
-    QPlainTextEdit* area = window.area;
-    QPushButton* button = window.button;
+    // A first click, on a window made for it, whose text was set and never
+    // clicked; and a repeated click, on a window whose last change was a click.
+    std::unique_ptr<Window> fresh;
+    Window again;
+    again.area->setPlainText(text);
+    QTest::mouseClick(again.button, Qt::LeftButton);
     QPlainTextEdit plain;
     QPlainTextEdit undoable;
     QPlainTextEdit bare;
     for (QPlainTextEdit* edit : {&plain, &undoable, &bare}) SetUpPlainEdit(*edit);
 
     const auto reset = [&text](QPlainTextEdit* edit) { return [edit, &text] { edit->setPlainText(text); }; };
-    const Case clickCase{[&] {
-                           area->setPlainText(text);
-                           ShowActive(window.form);
+    const Case firstCase{[&] {
+                           fresh.reset();
+                           fresh = std::make_unique<Window>();
+                           fresh->area->setPlainText(text);
                          },
-                         [&] { QTest::mouseClick(button, Qt::LeftButton); }};
+                         [&] { QTest::mouseClick(fresh->button, Qt::LeftButton); }};
+    const Case againCase{[&] { ShowActive(again.form); }, [&] { QTest::mouseClick(again.button, Qt::LeftButton); }};
     const Case plainCase{reset(&plain), [&] {
                            // The read is timed work, as a click reads the text it replaces.
                            static_cast<void>(plain.toPlainText());
@@ -162,16 +166,20 @@ void Table() {
                               cursor.endEditBlock();
                             }};
     const Case bareCase{reset(&bare), [&] { bare.setPlainText(other); }};
-    const std::vector<Measure> m = RunSideBySide(rounds, {clickCase, plainCase, undoableCase, bareCase});
-    const Measure& click = m[0];
-    std::printf("%4.1f MB %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f %9.2f %9.0f %9.0f %9.0f %9.0f\n", megabytes, click.ms,
-                m[1].ms, m[2].ms, m[3].ms, click.ms / m[1].ms, click.ms / m[2].ms, click.ms / m[3].ms, click.peakMiB,
-                m[1].peakMiB, m[2].peakMiB, m[3].peakMiB);
+    const std::vector<Measure> m = RunSideBySide(rounds, {firstCase, againCase, plainCase, undoableCase, bareCase});
+    const Measure& first = m[0];
+    const Measure& repeated = m[1];
+    std::printf(
+        "%4.1f MB %8.1f %8.1f %8.1f %8.1f %8.1f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %6.0f %6.0f %6.0f %6.0f %6.0f\n",
+        megabytes, first.ms, repeated.ms, m[2].ms, m[3].ms, m[4].ms, first.ms / m[2].ms, repeated.ms / m[2].ms,
+        first.ms / m[3].ms, repeated.ms / m[3].ms, first.ms / m[4].ms, repeated.ms / m[4].ms, first.peakMiB,
+        repeated.peakMiB, m[2].peakMiB, m[3].peakMiB, m[4].peakMiB);
     std::fflush(stdout);
   }
 }
 
-// Many clicks hold no more memory than one: the undo history keeps the last click only.
+// Many clicks hold no more memory than the undo history keeps: the resident
+// size after 1, 10 and 100 clicks.
 void ManyClicks() {
   const QString text = ToQString(sample::MixedText(5'000'000));  // 10 MB
   Window window;
@@ -180,6 +188,7 @@ void ManyClicks() {
   area->setPlainText(text);
   Settle();
   double afterOne = 0;
+  double afterTen = 0;
   constexpr int Clicks = 100;
   std::vector<double> times;
   for (int i = 1; i <= Clicks; ++i) {
@@ -189,13 +198,42 @@ void ManyClicks() {
     Settle();
     times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     if (i == 1) afterOne = StatusMiB("VmRSS:");
+    if (i == 10) afterTen = StatusMiB("VmRSS:");
   }
   const double first = times.front();
   std::sort(times.begin() + 1, times.end());
   std::printf(
-      "10 MB text: resident %.0f MiB after 1 click, %.0f MiB after %d; the first click %.1f ms, the later "
-      "ones %.1f ms (median)\n",
-      afterOne, StatusMiB("VmRSS:"), Clicks, first, times[Clicks / 2]);
+      "10 MB text: resident %.0f MiB after 1 click, %.0f MiB after 10, %.0f MiB after %d; the first click %.1f ms, "
+      "the later ones %.1f ms (median)\n",
+      afterOne, afterTen, StatusMiB("VmRSS:"), Clicks, first, times[Clicks / 2]);
+}
+
+// What the history holds at 10 MB: resident memory after each of 6 clicks,
+// and after undoing all of them back (a document shown again lays out its
+// lines anew), with the documents the budget keeps.
+void History() {
+  const QString text = ToQString(sample::MixedText(5'000'000));  // 10 MB
+  Window window;
+  QPlainTextEdit* area = window.area;
+  area->setPlainText(text);
+  Settle();
+  std::printf("10 MB text in %d lines: resident %.0f MiB before the clicks; after each click", area->blockCount(),
+              StatusMiB("VmRSS:"));
+  constexpr int Clicks = 6;
+  for (int i = 1; i <= Clicks; ++i) {
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    Settle();
+    std::printf(" %.0f", StatusMiB("VmRSS:"));
+  }
+  area->setFocus();
+  int undone = 0;
+  for (; undone < 2 * Clicks; ++undone) {
+    const QString before = area->document()->toRawText();
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    if (area->document()->toRawText() == before) break;
+  }
+  std::printf("; after %d undo steps back to the end %.0f MiB\n", undone, StatusMiB("VmRSS:"));
 }
 
 // Ctrl+Z and Ctrl+Shift+Z, round after round, hold no more memory than the first round.
@@ -247,8 +285,8 @@ void ClickPeak(std::size_t characters) {
   Window window;
   window.area->setPlainText(ToQString(sample::MixedText(characters)));
   Settle();
-  // The first click, and a second one, which starts the document afresh from
-  // the first one's text before it replaces it. Virtual memory is what an
+  // The first click, and a second one, with the first one's texts in the
+  // undo history. Virtual memory is what an
   // address-space limit counts; its peak cannot be reset, so it is only a
   // figure where the click made a new one.
   for (const char* which : {"first", "second"}) {
@@ -274,6 +312,7 @@ int Memory(const QString& which) {
   const std::vector<std::pair<QString, std::function<void()>>> parts = {
       {QStringLiteral("clicks"), ManyClicks},
       {QStringLiteral("rounds"), UndoRedoRounds},
+      {QStringLiteral("history"), History},
       {QStringLiteral("slots"), SlotRounds},
       {QStringLiteral("peak10"), [] { ClickPeak(10'000'000); }},
       {QStringLiteral("peak100"), [] { ClickPeak(100'000'000); }},
@@ -291,22 +330,45 @@ int Memory(const QString& which) {
   return 0;
 }
 
-// Ctrl+Z after a click: the text before it put back.
+// Ctrl+Z after a click, and Ctrl+Shift+Z after that, beside a repeated click
+// on the same window, interleaved.
 void Undo() {
   for (const double megabytes : {10.0, 50.0}) {
     const QString text = ToQString(sample::MixedText(static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t))));
     Window window;
     QPlainTextEdit* area = window.area;
     QPushButton* button = window.button;
-    const Measure undo = Run(
-        3,
-        [&] {
-          area->setPlainText(text);
-          QTest::mouseClick(button, Qt::LeftButton);
-          area->setFocus();
-        },
-        [&] { QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier); });
-    std::printf("%.0f MB text: Ctrl+Z after a click %.1f ms\n", megabytes, undo.ms);
+    area->setPlainText(text);
+    QTest::mouseClick(button, Qt::LeftButton);
+    bool undone = false;  // the last step was an undo
+    const auto key = [area](bool back) {
+      area->setFocus();
+      QTest::keyClick(area, Qt::Key_Z, back ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+    };
+    const auto redone = [&] {
+      ShowActive(window.form);
+      if (undone) key(false);
+      undone = false;
+    };
+    const Case clickCase{redone, [&] { QTest::mouseClick(button, Qt::LeftButton); }};
+    const Case undoCase{redone, [&] {
+                          key(true);
+                          undone = true;
+                        }};
+    const Case redoCase{[&] {
+                          ShowActive(window.form);
+                          if (!undone) key(true);
+                          undone = true;
+                        },
+                        [&] {
+                          key(false);
+                          undone = false;
+                        }};
+    const std::vector<Measure> m = RunSideBySide(megabytes >= 50 ? 5 : 9, {clickCase, undoCase, redoCase});
+    std::printf(
+        "%.0f MB text: click %.1f ms, Ctrl+Z after it %.1f ms (%.2f of the click), Ctrl+Shift+Z %.1f ms (%.2f)\n",
+        megabytes, m[0].ms, m[1].ms, m[1].ms / m[0].ms, m[2].ms, m[2].ms / m[0].ms);
+    std::fflush(stdout);
   }
 }
 
@@ -368,6 +430,14 @@ int main(int argc, char* argv[]) {
   const QStringList arguments = QCoreApplication::arguments();
   if (arguments.size() == 3 && arguments[1] == u"--startup") return ShowAndReport(arguments[2]);
   if (arguments.size() >= 2 && arguments[1] == u"--memory") return Memory(arguments.value(2));
+  if (arguments.size() == 2 && arguments[1] == u"--table") {
+    Table();
+    return 0;
+  }
+  if (arguments.size() == 2 && arguments[1] == u"--undo") {
+    Undo();
+    return 0;
+  }
 
   Table();
   Memory(QString());

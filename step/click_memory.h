@@ -17,10 +17,11 @@ struct ClickCost {
   std::uint64_t FixedBytes;
 };
 
-// The Qt window: the text read out, the result, the text area's storage of
-// the new text beside the old one that its undo keeps, and the new lines'
-// layout. Measured at 10 M and 100 M code units (7.9 and 7.4 bytes of address
-// space per unit, click_bench --memory), with twice that as a margin.
+// The Qt window: the text read out, the result, and the text area's new
+// document for it beside the ones its undo history keeps. Measured at 10 M
+// and 100 M code units (9.3 and 7.4 bytes of address space per unit at a
+// first click, less at a later one, click_bench --memory), with about twice
+// that as a margin.
 inline constexpr ClickCost QtClickCost{16, std::uint64_t{64} << 20};
 
 // The Win32 window: the text read out of the control, the result, the

@@ -34,7 +34,7 @@ TEST_P(MeasuredPeak, IsCoveredWithAMarginOfLessThanThreeTimes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clicks, MeasuredPeak,
-                         testing::Values(MeasuredCase{"qt_10M", step::QtClickCost, 10'000'000, 75 * MiB},
+                         testing::Values(MeasuredCase{"qt_10M", step::QtClickCost, 10'000'000, 89 * MiB},
                                          MeasuredCase{"qt_100M", step::QtClickCost, 100'000'000, 703 * MiB},
                                          MeasuredCase{"win32_10M", step::Win32ClickCost, 10'000'000, 95 * MiB}),
                          [](const testing::TestParamInfo<MeasuredCase>& info) { return info.param.name; });

@@ -1,10 +1,14 @@
 // What the window tests share: reading the text area as the document holds
-// it, and closing the modal boxes that the window opens.
+// it, choosing from its context menu, and closing the modal boxes that the
+// window opens.
 #pragma once
 
 #include "ui/qt/TSpinEdit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,6 +39,42 @@ struct Controls {
 // The text area's text exactly as the document holds it, block breaks as LF.
 inline QString AreaText(const QPlainTextEdit& area) {
   return area.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+// Opens the text area's context menu as a right click does and closes it
+// again; `with` sees the entry that Qt names `name` ("edit-undo", "edit-redo"),
+// or nothing.
+inline void WithMenuEntry(QPlainTextEdit& area, const char* name, const std::function<void(QAction*)>& with) {
+  // A timer of this call's own, which fires inside the menu's loop and dies with the call.
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, &timer, [name, &with] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    with(menu ? menu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr);
+    if (menu) menu->close();
+  });
+  timer.start(0);
+  const QPoint at = area.viewport()->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, area.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(area.viewport(), &event);
+}
+
+// Whether the entry is there and enabled.
+inline bool MenuEntryEnabled(QPlainTextEdit& area, const char* name) {
+  bool enabled = false;
+  WithMenuEntry(area, name, [&enabled](QAction* action) { enabled = action != nullptr && action->isEnabled(); });
+  return enabled;
+}
+
+// Triggers the entry if it is enabled; says whether it was.
+inline bool ChooseFromMenu(QPlainTextEdit& area, const char* name) {
+  bool chosen = false;
+  WithMenuEntry(area, name, [&chosen](QAction* action) {
+    if (!action || !action->isEnabled()) return;
+    chosen = true;
+    action->trigger();
+  });
+  return chosen;
 }
 
 // Calls `close` with each modal message box as soon as it shows, for as long

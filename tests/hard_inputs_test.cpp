@@ -51,7 +51,8 @@ class HardInputsTest : public QObject {
   void init();
 
   void hundredMegabytesPastedShiftAndBack();
-  void manyClicksKeepOnlyTheLastUndoStep();
+  void manyClicksAreUndoneAsFarAsTheHistoryHolds();
+  void theHistoryOfTenMegabytesEndsCleanly();
   void garbagePastedIntoTheStepBox_data();
   void garbagePastedIntoTheStepBox();
   void everyStepShiftsOrIsRefused();
@@ -87,17 +88,70 @@ void HardInputsTest::hundredMegabytesPastedShiftAndBack() {
   ui_.mmText->clear();
 }
 
-void HardInputsTest::manyClicksKeepOnlyTheLastUndoStep() {
+void HardInputsTest::manyClicksAreUndoneAsFarAsTheHistoryHolds() {
   const QString text = MixedText(500'000);  // 1 MB
   ui_.mmText->setPlainText(text);
-  for (int click = 0; click < 200; ++click) QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  constexpr int Clicks = 200;
+  for (int click = 0; click < Clicks; ++click) QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
   // 200 steps of 1 are 8 full turns of the alphabet, less 8 steps.
-  QVERIFY(AreaText(*ui_.mmText) == Shifted(text, true, 200 % 32));
+  QVERIFY(AreaText(*ui_.mmText) == Shifted(text, true, Clicks % 32));
+
+  // Click after click undone, each exactly, as far back as the history's
+  // budget holds texts of this size: more than the last few, far from all 200.
+  const auto after = [&text](int clicks) { return clicks % 32 == 0 ? text : Shifted(text, true, clicks % 32); };
+  ui_.mmText->setFocus();
+  int undone = 0;
+  for (; undone < Clicks; ++undone) {
+    const QString before = AreaText(*ui_.mmText);
+    QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
+    if (AreaText(*ui_.mmText) == before) break;
+    QVERIFY2(AreaText(*ui_.mmText) == after(Clicks - undone - 1),
+             qPrintable(QStringLiteral("undo %1").arg(undone + 1)));
+  }
+  QVERIFY2(undone >= 10 && undone < 100, qPrintable(QStringLiteral("%1 clicks undone").arg(undone)));
+  QVERIFY(!test::MenuEntryEnabled(*ui_.mmText, "edit-undo"));
+  for (int redone = 1; redone <= undone; ++redone) {
+    QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY2(AreaText(*ui_.mmText) == after(Clicks - undone + redone),
+             qPrintable(QStringLiteral("redo %1").arg(redone)));
+  }
+  QVERIFY(!test::MenuEntryEnabled(*ui_.mmText, "edit-redo"));
+}
+
+void HardInputsTest::theHistoryOfTenMegabytesEndsCleanly() {
+  // Three clicks on 10 MB with typing after each: the history holds the last
+  // two and the typing around them, and ends on a whole text of its own.
+  const QString first = u' ' + MixedText(5'000'000) + u'\n';
+  ui_.mmText->setPlainText(first);
+  QStringList texts;  // what the area shows, in order
+  for (int click = 0; click < 3; ++click) {
+    QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+    texts << AreaText(*ui_.mmText);
+    ui_.mmText->setFocus();
+    ui_.mmText->moveCursor(QTextCursor::End);
+    QTest::keyClicks(ui_.mmText, QStringLiteral("ab"));
+    texts << AreaText(*ui_.mmText);
+  }
+  QVERIFY(texts[0] == Shifted(first, true, 1));
+  QVERIFY(texts[4] == Shifted(texts[3], true, 1));
 
   ui_.mmText->setFocus();
+  for (qsizetype at = texts.size() - 1; at > 1; --at) {
+    QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY2(AreaText(*ui_.mmText) == texts[at - 1], qPrintable(QStringLiteral("undo to text %1").arg(at - 1)));
+  }
+  // The text after the first click, typing undone: the end, never a half step.
   QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
-  QVERIFY(AreaText(*ui_.mmText) == Shifted(text, true, 199 % 32));
-  QVERIFY(!ui_.mmText->document()->isUndoAvailable());
+  QVERIFY(AreaText(*ui_.mmText) == texts[0]);
+  QVERIFY(!test::MenuEntryEnabled(*ui_.mmText, "edit-undo"));
+  QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(AreaText(*ui_.mmText) == texts[0]);
+  for (qsizetype at = 1; at < texts.size(); ++at) {
+    QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY2(AreaText(*ui_.mmText) == texts[at], qPrintable(QStringLiteral("redo to text %1").arg(at)));
+  }
+  QVERIFY(!test::MenuEntryEnabled(*ui_.mmText, "edit-redo"));
+  ui_.mmText->clear();
 }
 
 void HardInputsTest::garbagePastedIntoTheStepBox_data() {

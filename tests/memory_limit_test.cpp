@@ -2,8 +2,8 @@
 // sets it; a control group's limit is read from prepared files in
 // memory_room_test and met for real in cgroup_limit_test): a click that the
 // memory cannot hold is refused with the text kept, the window lives on and
-// still shifts what fits, and undo and redo through the text area's own slots
-// stay within the limit.
+// still shifts what fits, and round after round of undo and redo across
+// clicks, every way they are reached, stays within the limit.
 #include "shift/shift.h"
 #include "support/sample_text.h"
 #include "ui/qt/text_view.h"
@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -72,7 +73,7 @@ class MemoryLimitTest : public QObject {
   void cleanup();
 
   void tooLargeATextIsRefusedAndKept();
-  void undoAndRedoSlotsStayWithinALimit();
+  void undoAndRedoRoundsStayWithinALimit();
 };
 
 void MemoryLimitTest::initTestCase() {
@@ -133,19 +134,53 @@ void MemoryLimitTest::tooLargeATextIsRefusedAndKept() {
   QVERIFY(test::Holds(*ui_.mmText->document(), small));
 }
 
-void MemoryLimitTest::undoAndRedoSlotsStayWithinALimit() {
-  // 10 MB: a round that wrote the two texts anew would take 20 MB, and 30 of
-  // them more than the limit leaves.
-  const QString text = Text(5'000'000);
-  const QString encoded = Shifted(text, true, 1);
-  ui_.mmText->setPlainText(text);
-  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+void MemoryLimitTest::undoAndRedoRoundsStayWithinALimit() {
+  // 10 MB, two clicks with typing after each: four steps back to the first
+  // text. A round that wrote a text anew would take 20 MB, and 30 rounds
+  // more than the limit leaves.
+  const QString first = Text(5'000'000);
+  const QString clicked = Shifted(first, true, 1);
+  const QString typed = clicked + QStringLiteral("ab");
+  const QString clickedAgain = Shifted(typed, true, 1);
+  const QString last = clickedAgain + QStringLiteral("ab");
+  const std::vector<const QString*> texts = {&first, &clicked, &typed, &clickedAgain, &last};
+  ui_.mmText->setPlainText(first);
+  for (int click = 0; click < 2; ++click) {
+    QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+    ui_.mmText->setFocus();
+    ui_.mmText->moveCursor(QTextCursor::End);
+    QTest::keyClicks(ui_.mmText, QStringLiteral("ab"));
+  }
+  QVERIFY(test::Holds(*ui_.mmText->document(), last));
   QVERIFY(LimitRoomTo(200 * MiB));
+
+  // The keys in the area, the context menu, and the keys on a button, in turn.
+  const auto step = [this](int way, bool back) {
+    if (way == 1) return test::ChooseFromMenu(*ui_.mmText, back ? "edit-undo" : "edit-redo");
+    QWidget* target = way == 0 ? static_cast<QWidget*>(ui_.mmText) : ui_.btDecode;
+    form_.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form_)) return false;
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Z, back ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+    return true;
+  };
+  for (int round = 0; round < 30; ++round) {
+    const QString where = QStringLiteral("round %1, way %2").arg(round).arg(round % 3);
+    for (auto at = static_cast<qsizetype>(texts.size()) - 1; at > 0; --at) {
+      QVERIFY2(step(round % 3, true), qPrintable(where));
+      QVERIFY2(test::Holds(*ui_.mmText->document(), *texts[at - 1]), qPrintable(where));
+    }
+    for (std::size_t at = 1; at < texts.size(); ++at) {
+      QVERIFY2(step(round % 3, false), qPrintable(where));
+      QVERIFY2(test::Holds(*ui_.mmText->document(), *texts[at]), qPrintable(where));
+    }
+  }
+  // QPlainTextEdit's own slots, which stay within the shown document: the typing after the last click.
   for (int round = 0; round < 30; ++round) {
     ui_.mmText->undo();
-    QVERIFY2(test::Holds(*ui_.mmText->document(), text), qPrintable(QString::number(round)));
+    QVERIFY2(test::Holds(*ui_.mmText->document(), clickedAgain), qPrintable(QString::number(round)));
     ui_.mmText->redo();
-    QVERIFY2(test::Holds(*ui_.mmText->document(), encoded), qPrintable(QString::number(round)));
+    QVERIFY2(test::Holds(*ui_.mmText->document(), last), qPrintable(QString::number(round)));
   }
 }
 

@@ -96,6 +96,8 @@ class WindowTest : public QObject {
   void undoKeysOnTheButtons();
   void undoKeysInTheStepBoxStayItsOwn();
   void typingBeforeAClickIsItsOwnStep();
+  void wholeHistoryUndoneAndRedone_data();
+  void wholeHistoryUndoneAndRedone();
   void changedTextStartsAtTheTop();
   void pressOnAnInactiveWindowIsDropped();
   void resizingGivesRoomToTheTextArea();
@@ -350,46 +352,45 @@ void WindowTest::undoRestoresTheTextBeforeTheClick() {
   for (int click = 0; click < 3; ++click) QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Тулеих, Плу!"));
 
-  // One Ctrl+Z undoes the last click, and nothing before it is kept.
+  // Each Ctrl+Z undoes one click, back to the text before the first, with the
+  // blanks it trimmed; there the history ends.
   ui_->mmText->setFocus();
+  QTRY_VERIFY(ui_->mmText->hasFocus());
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Сткдзф, Окт!"));
-  QVERIFY(!ui_->mmText->document()->isUndoAvailable());
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Сткдзф, Окт!"));
-  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Тулеих, Плу!"));
-
-  // Undo of the first click gives back the blanks it trimmed.
-  SetArea(text);
-  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
-  ui_->mmText->setFocus();
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Рсйгжу, Нйс!"));
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(AreaText(*ui_->mmText), text);
+  QVERIFY(!test::MenuEntryEnabled(*ui_->mmText, "edit-undo"));
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_->mmText), text);
+  for (int redo = 0; redo < 3; ++redo) QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Тулеих, Плу!"));
+  QVERIFY(!test::MenuEntryEnabled(*ui_->mmText, "edit-redo"));
 }
 
 void WindowTest::undoAndRedoRoundsStayExact() {
   const QString text = QStringLiteral("  Щука и ЁЖ\n\nend\n");
   const QString encoded = QStringLiteral("Ъфлб й ЁЗ\n\nend");
   SetArea(text);
+  const QFont font = ui_->mmText->document()->defaultFont();
   QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
   ui_->mmText->setFocus();
   QTRY_VERIFY(ui_->mmText->hasFocus());
-  QTextDocument* document = ui_->mmText->document();
   for (int round = 0; round < 20; ++round) {
     QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(AreaText(*ui_->mmText), text);
-    QVERIFY(!document->isUndoAvailable() && document->isRedoAvailable());
+    QVERIFY(!test::MenuEntryEnabled(*ui_->mmText, "edit-undo"));
+    QVERIFY(test::MenuEntryEnabled(*ui_->mmText, "edit-redo"));
+    QCOMPARE(ui_->mmText->textCursor().position(), 0);
+    QCOMPARE(ui_->mmText->document()->defaultFont(), font);
     QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(AreaText(*ui_->mmText), encoded);
-    QVERIFY(document->isUndoAvailable() && !document->isRedoAvailable());
+    QVERIFY(test::MenuEntryEnabled(*ui_->mmText, "edit-undo"));
+    QVERIFY(!test::MenuEntryEnabled(*ui_->mmText, "edit-redo"));
+    QCOMPARE(ui_->mmText->textCursor().position(), 0);
   }
-  // The history never holds more than the one step: one undo empties it.
-  QCOMPARE(ui_->mmText->textCursor().position(), 0);
-  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(AreaText(*ui_->mmText), text);
-  QVERIFY(!document->isUndoAvailable());
-  QCOMPARE(ui_->mmText->textCursor().position(), 0);
 }
 
 void WindowTest::typingAfterAClickIsUndoneFirst() {
@@ -431,46 +432,23 @@ void WindowTest::undoAndRedoFromTheMenuAndTheArea() {
   ui_->mmText->setFocus();
   QTRY_VERIFY(ui_->mmText->hasFocus());
 
-  // The context menu's entries, found by the names Qt gives them.
-  const auto choose = [this](const char* name) {
-    bool chosen = false;
-    // A timer of this call's own, which fires inside the menu's loop and dies with the call.
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, this, [name, &chosen] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      QAction* action = menu ? menu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
-      if (action && action->isEnabled()) {
-        chosen = true;
-        action->trigger();
-      }
-      if (menu) menu->close();
-    });
-    timer.start(0);
-    const QPoint at = ui_->mmText->viewport()->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, ui_->mmText->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(ui_->mmText->viewport(), &event);
-    return chosen;
-  };
-  QVERIFY(choose("edit-undo"));
+  // The context menu's entries, found by the names Qt gives them, enabled
+  // where the keys would act.
+  QVERIFY(!test::ChooseFromMenu(*ui_->mmText, "edit-redo"));
+  QVERIFY(test::ChooseFromMenu(*ui_->mmText, "edit-undo"));
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
-  QVERIFY(choose("edit-redo"));
+  QVERIFY(!test::ChooseFromMenu(*ui_->mmText, "edit-undo"));
+  QVERIFY(test::ChooseFromMenu(*ui_->mmText, "edit-redo"));
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
-  QVERIFY(choose("edit-undo"));
-  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
-
-  // The area's own undo and redo, which go round the keys and the menu, swap exactly too.
-  ui_->mmText->redo();
-  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
-  ui_->mmText->undo();
+  QVERIFY(test::ChooseFromMenu(*ui_->mmText, "edit-undo"));
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
-  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
 
-  // The slots keep the whole history too: the typing after the click comes back after it.
-  ui_->mmText->redo();
+  // QPlainTextEdit's own undo() and redo() slots, which a subclass cannot
+  // change, stay within the text the click shows: its typing, never the click.
+  ui_->mmText->undo();
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
   QTest::keyClick(ui_->mmText, Qt::Key_End);
   QTest::keyClicks(ui_->mmText, QStringLiteral("x"));
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Вx"));
@@ -478,12 +456,17 @@ void WindowTest::undoAndRedoFromTheMenuAndTheArea() {
     ui_->mmText->undo();
     QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
     ui_->mmText->undo();
-    QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
-    ui_->mmText->redo();
     QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
     ui_->mmText->redo();
     QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Вx"));
   }
+  // An undo through a slot is not an edit: the keys go on from there, across the click and back.
+  ui_->mmText->undo();
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Вx"));
 }
 
 namespace {
@@ -557,6 +540,93 @@ void WindowTest::undoKeysInTheStepBoxStayItsOwn() {
       Press(ui_->seN, undo);
     }
   }
+}
+
+void WindowTest::wholeHistoryUndoneAndRedone_data() {
+  // "menu" is the context menu's Undo and Redo; "mmText" and the buttons get the keys.
+  QTest::addColumn<QString>("way");
+  QTest::addColumn<QKeyCombination>("undo");
+  QTest::addColumn<QKeyCombination>("redo");
+  QTest::newRow("context menu") << QStringLiteral("menu") << QKeyCombination() << QKeyCombination();
+  for (const char* way : {"mmText", "btEncode", "btDecode"})
+    for (const QKeyCombination u : Bindings(QKeySequence::Undo))
+      for (const QKeyCombination r : Bindings(QKeySequence::Redo))
+        QTest::addRow("%s, %s, %s", way, qPrintable(QKeySequence(u).toString()), qPrintable(QKeySequence(r).toString()))
+            << QString::fromLatin1(way) << u << r;
+}
+
+void WindowTest::wholeHistoryUndoneAndRedone() {
+  QFETCH(QString, way);
+  QFETCH(QKeyCombination, undo);
+  QFETCH(QKeyCombination, redo);
+
+  // Clicks, typing and pastes, each one step of the history; every text the area shows, in order.
+  QStringList texts;
+  const auto shown = [&texts, this] { texts << AreaText(*ui_->mmText); };
+  const auto toArea = [this](QTextCursor::MoveOperation where) {
+    ui_->mmText->setFocus();
+    ui_->mmText->moveCursor(where);
+    return ui_->mmText->hasFocus();
+  };
+  SetArea(QStringLiteral("  Я ёж\n\n"));
+  shown();
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  shown();
+  QVERIFY(toArea(QTextCursor::End));
+  QTest::keyClicks(ui_->mmText, QStringLiteral("xy "));
+  shown();
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  shown();
+  QVERIFY(toArea(QTextCursor::Start));
+  QGuiApplication::clipboard()->setText(QStringLiteral("Щука,\n"));
+  QTest::keyClick(ui_->mmText, Qt::Key_V, Qt::ControlModifier);
+  shown();
+  SetStepText(QStringLiteral("3"));
+  QTest::mouseClick(ui_->btDecode, Qt::LeftButton);
+  shown();
+  QVERIFY(toArea(QTextCursor::End));
+  QTest::keyClick(ui_->mmText, Qt::Key_Backspace);
+  shown();
+  QVERIFY(toArea(QTextCursor::Start));
+  QTest::keyClick(ui_->mmText, Qt::Key_A, Qt::ControlModifier);
+  QGuiApplication::clipboard()->setText(QStringLiteral("\t новый\u00A0текст \n"));
+  QTest::keyClick(ui_->mmText, Qt::Key_V, Qt::ControlModifier);
+  shown();
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  shown();
+  QCOMPARE(texts, QStringList({QStringLiteral("  Я ёж\n\n"), QStringLiteral("А ёз"), QStringLiteral("А ёзxy "),
+                               QStringLiteral("Б ёиxy"), QStringLiteral("Щука,\nБ ёиxy"),
+                               QStringLiteral("Црзэ,\nЮ ёеxy"), QStringLiteral("Црзэ,\nЮ ёеx"),
+                               QStringLiteral("\t новый\u00A0текст \n"), QStringLiteral("рсеюм\u00A0хинфх")}));
+
+  QWidget* target = way == u"menu" ? nullptr : form_->findChild<QWidget*>(way);
+  QVERIFY(way == u"menu" || target);
+  // One undo or redo the chosen way; whether it changed the text, as every step here does.
+  const auto step = [&](bool back) {
+    if (!target) return test::ChooseFromMenu(*ui_->mmText, back ? "edit-undo" : "edit-redo");
+    // A menu, opened below, leaves the window inactive on the offscreen platform.
+    form_->activateWindow();
+    if (!QTest::qWaitForWindowActive(form_.get())) return false;
+    target->setFocus();
+    if (!target->hasFocus()) return false;
+    const QString before = AreaText(*ui_->mmText);
+    Press(target, back ? undo : redo);
+    return AreaText(*ui_->mmText) != before;
+  };
+  for (qsizetype at = texts.size() - 1; at > 0; --at) {
+    QVERIFY2(step(true), qPrintable(QStringLiteral("undo to text %1").arg(at - 1)));
+    QCOMPARE(AreaText(*ui_->mmText), texts[at - 1]);
+  }
+  QVERIFY2(!step(true), "the history ends at the first text");
+  QCOMPARE(AreaText(*ui_->mmText), texts.front());
+  QVERIFY(!test::MenuEntryEnabled(*ui_->mmText, "edit-undo"));
+  for (qsizetype at = 1; at < texts.size(); ++at) {
+    QVERIFY2(step(false), qPrintable(QStringLiteral("redo to text %1").arg(at)));
+    QCOMPARE(AreaText(*ui_->mmText), texts[at]);
+  }
+  QVERIFY2(!step(false), "nothing to redo after the last text");
+  QCOMPARE(AreaText(*ui_->mmText), texts.back());
+  QVERIFY(!test::MenuEntryEnabled(*ui_->mmText, "edit-redo"));
 }
 
 void WindowTest::typingBeforeAClickIsItsOwnStep() {
@@ -910,7 +980,7 @@ void WindowTest::busyCursorOnLongText() {
   const QString line = QString(79, u'я') + u'\n';
   SetArea(line.repeated(2'500));
   bool busyWhileReplacing = false;
-  const auto connection = connect(ui_->mmText->document(), &QTextDocument::contentsChange, this, [&busyWhileReplacing] {
+  const auto connection = connect(ui_->mmText, &QPlainTextEdit::textChanged, this, [&busyWhileReplacing] {
     const QCursor* cursor = QApplication::overrideCursor();
     busyWhileReplacing = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
   });

@@ -1,93 +1,62 @@
 #include "ui/qt/TMemo.h"
 
-#include <QAbstractUndoItem>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <memory>
-#include <utility>
 
-// The mark of a whole-text replacement in the document's history. The
-// replacement itself is the document's own edit (the old text removed, the new
-// one inserted), whose undo and redo swap texts that the document keeps
-// anyway: nothing new is written on either side, however many rounds. The
-// mark sits in the same edit block, so it is undone and redone with it, and
-// tells the memo that a whole-text step has just been taken.
-//
-// QTextDocument::appendUndoItem() is public in the header but marked internal
-// in Qt's documentation; the document owns the item from then on. The window
-// tests guard how it behaves across Qt versions.
-class TMemo::ReplacementMark : public QAbstractUndoItem {
- public:
-  explicit ReplacementMark(TMemo& memo) : memo_(&memo) {}
-  ~ReplacementMark() override {
-    if (memo_ && memo_->mark_ == this) memo_->mark_ = nullptr;
-  }
-  ReplacementMark(const ReplacementMark&) = delete;
-  ReplacementMark& operator=(const ReplacementMark&) = delete;
-
-  void undo() override { Taken(); }
-  void redo() override { Taken(); }
-  void Forget() { memo_ = nullptr; }
-
- private:
-  void Taken() {
-    if (memo_) memo_->swapped_ = true;
-  }
-
-  TMemo* memo_;
-};
-
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {}
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), history_(*document()) {
+  // The area's own first document belongs to Qt's text control, which deletes
+  // it as soon as another is shown; the history's first one takes its place.
+  Watch(history_.Shown());
+  setDocument(&history_.Shown());
+}
 
 TMemo::~TMemo() {
-  // The document, a child, outlives this part of the memo.
-  if (mark_) mark_->Forget();
+  // The area lets go of the history's documents before they go.
+  setDocument(nullptr);
 }
 
 QString TMemo::RawText() const { return document()->toRawText(); }
 
-void TMemo::SetFreshText(const QString& text) {
-  // QTextDocument::setPlainText() rather than QPlainTextEdit's: the same fresh
-  // document, without the widget's pass that sets one character format over
-  // the whole text (a tenth of the time on long texts, for a format that a
-  // plain text area never changes).
-  document()->setPlainText(text);
-  replacedSinceFresh_ = false;
+void TMemo::Watch(QTextDocument& document) {
+  const QTextDocument* watched = &document;
+  connect(&document, &QTextDocument::contentsChange, this, [this, watched] {
+    // An edit always drops the document's own redo, where an undo through
+    // QPlainTextEdit's slot leaves one: only an edit drops the later documents.
+    if (watched == this->document() && !stepping_ && !watched->isRedoAvailable()) history_.DropAfterShown();
+  });
 }
 
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the text before is moved in, the one after lent
-void TMemo::ReplaceText(QString Before, const QString& After) {
-  // A document never frees a text that its history once held, even after the
-  // history has dropped it; only a fresh document does. So the texts of an
-  // earlier replacement go with a fresh start, and the history holds at most
-  // two whole texts: the one before the last replacement and the one after.
-  // The start costs about what the replacement does. A history that is empty
-  // has been started afresh already (by setPlainText(), say).
-  QTextDocument* document = this->document();
-  if (replacedSinceFresh_ && !document->isUndoAvailable() && !document->isRedoAvailable()) replacedSinceFresh_ = false;
-  if (replacedSinceFresh_) SetFreshText(Before);
-  Before = QString();  // the document holds it now
-  QTextCursor cursor(document);
-  cursor.beginEditBlock();
-  cursor.select(QTextCursor::Document);
-  cursor.insertText(After);
-  auto mark = std::make_unique<ReplacementMark>(*this);
-  mark_ = mark.get();
-  document->appendUndoItem(mark.release());
-  cursor.endEditBlock();
-  replacedSinceFresh_ = true;
-  swapped_ = true;
-  AfterHistoryStep();
+void TMemo::ReplaceText(const QString& Text) {
+  QTextDocument& next = history_.Add();
+  Watch(next);
+  // Shown while empty, then filled: a document that is full when the area
+  // takes it is laid out again line by line.
+  setDocument(&next);
+  // QTextDocument::setPlainText() rather than QPlainTextEdit's: the same text,
+  // without the widget's pass that sets one character format over the whole
+  // text (a tenth of the time on long texts, for a format that a plain text
+  // area never changes). It keeps no undo of its own.
+  next.setPlainText(Text);
+  ToStart();
 }
 
-void TMemo::AfterHistoryStep() {
-  if (!std::exchange(swapped_, false)) return;
+void TMemo::Show(QTextDocument& document) {
+  // The area sets its font on the document it shows, and the font may have changed since.
+  if (document.defaultFont() != this->document()->defaultFont())
+    document.setDefaultFont(this->document()->defaultFont());
+  setDocument(&document);
+  ToStart();
+}
+
+void TMemo::ToStart() {
   // The start is what the widget's own setPlainText() gives, and it lays out only the first lines.
   moveCursor(QTextCursor::Start);
   verticalScrollBar()->setValue(verticalScrollBar()->minimum());
@@ -96,31 +65,49 @@ void TMemo::AfterHistoryStep() {
 
 void TMemo::UndoStep() {
   if (isReadOnly()) return;
-  swapped_ = false;
-  undo();
-  AfterHistoryStep();
+  const QScopedValueRollback stepping(stepping_, true);
+  if (QTextDocument* before = history_.Undo()) {
+    Show(*before);
+  } else {
+    undo();
+  }
 }
 
 void TMemo::RedoStep() {
   if (isReadOnly()) return;
-  swapped_ = false;
-  redo();
-  AfterHistoryStep();
+  const QScopedValueRollback stepping(stepping_, true);
+  if (QTextDocument* after = history_.Redo()) {
+    Show(*after);
+  } else {
+    redo();
+  }
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
-  swapped_ = false;
+  if (!isReadOnly() && (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))) {
+    event->accept();
+    if (event->matches(QKeySequence::Undo)) {
+      UndoStep();
+    } else {
+      RedoStep();
+    }
+    return;
+  }
   QPlainTextEdit::keyPressEvent(event);
-  AfterHistoryStep();
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
   const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
-  // Qt's own Undo and Redo, with the caret put where the keys put it after them.
-  for (const char* name : {"edit-undo", "edit-redo"})
-    if (auto* action = menu->findChild<QAction*>(QLatin1String(name))) {
-      connect(action, &QAction::triggered, this, &TMemo::AfterHistoryStep);
-    }
-  swapped_ = false;
+  // Qt's own Undo and Redo, with their captions, keys and icons, taken across
+  // the documents of the clicks as the keys take them.
+  const auto retarget = [this, &menu](const char* name, bool enabled, void (TMemo::*step)()) {
+    auto* action = menu->findChild<QAction*>(QLatin1String(name));
+    if (!action) return;
+    disconnect(action, &QAction::triggered, nullptr, nullptr);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, step);
+  };
+  retarget("edit-undo", CanUndo(), &TMemo::UndoStep);
+  retarget("edit-redo", CanRedo(), &TMemo::RedoStep);
   menu->exec(event->globalPos());
 }

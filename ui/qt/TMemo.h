@@ -1,9 +1,14 @@
-// The text area: a plain text edit whose whole text can be replaced in one
-// step of the document's own history, however long the text. Undo and redo
-// (the keys, the context menu, the buttons' keys and QPlainTextEdit's undo()
-// and redo() slots alike) go through that history, which swaps the texts it
-// already holds, so no number of rounds makes the area's memory grow.
+// The text area: a plain text edit whose history runs across clicks. A click
+// shows its result in a document of its own and keeps the document it
+// replaces, with that document's own history, as the step before it
+// (TextHistory). Undo and redo on the area's keys, in its context menu and on
+// the buttons' keys (UndoStep, RedoStep) go on from one document into the
+// next; QPlainTextEdit's undo() and redo() slots, which a subclass cannot
+// change, stay within the shown document. No step writes a text anew, so no
+// number of rounds makes the area's memory grow.
 #pragma once
+
+#include "ui/qt/text_history.h"
 
 #include <QPlainTextEdit>
 
@@ -20,32 +25,30 @@ class TMemo : public QPlainTextEdit {
   // document's own paragraph separator; any other character as it is.
   QString RawText() const;
 
-  // Replaces the whole text, which is Before, with After, caret at the start
-  // and view at the top, as one undo step. The history keeps one such step:
-  // when it holds an earlier one, the area starts afresh from Before first,
-  // dropping that step and everything around it.
-  void ReplaceText(QString Before, const QString& After);
+  // Shows Text instead of the whole text, caret at the start and view at the
+  // top, as one undo step.
+  void ReplaceText(const QString& Text);
 
-  // Ctrl+Z and Ctrl+Shift+Z pressed elsewhere in the window: what the keys do here.
+  // Undo and redo across clicks: what Ctrl+Z and Ctrl+Shift+Z do here, and
+  // on the buttons.
   void UndoStep();
   void RedoStep();
+  bool CanUndo() const { return !isReadOnly() && history_.CanUndo(); }
+  bool CanRedo() const { return !isReadOnly() && history_.CanRedo(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  class ReplacementMark;
-  friend class ReplacementMark;
+  // Every document of the history: an edit of one that has later ones after
+  // it drops them.
+  void Watch(QTextDocument& document);
+  // Shows a document of the history as a whole-text step: caret at the start
+  // and view at the top, as the click leaves them.
+  void Show(QTextDocument& document);
+  void ToStart();
 
-  // Sets the text in a fresh document: its history and every text it kept
-  // for the history are dropped.
-  void SetFreshText(const QString& text);
-  // After an undo or redo: a whole-text step leaves the caret at the start
-  // and the view at the top, as the click does.
-  void AfterHistoryStep();
-
-  ReplacementMark* mark_ = nullptr;  // owned by the document's history
-  bool replacedSinceFresh_ = false;  // the document holds the texts of an earlier replacement
-  bool swapped_ = false;             // a whole-text step was undone or redone
+  TextHistory history_;
+  bool stepping_ = false;  // an undo or redo of ours is being taken
 };

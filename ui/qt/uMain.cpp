@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <new>
-#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -134,5 +133,6 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
     return;
   }
   if (result == text) return;
-  mmText->ReplaceText(std::move(text), result);
+  text = QString();  // not kept beside the new document while it is built
+  mmText->ReplaceText(result);
 }
