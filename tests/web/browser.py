@@ -18,8 +18,10 @@ CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
 
 
 @contextlib.contextmanager
-def chromium(width=438, height=221):
-    """A new Chromium with an empty profile of its own, which nothing outside reaches."""
+def chromium(width=438, height=183):
+    """A new Chromium with an empty profile of its own, which nothing outside
+    reaches, its page WIDTH x HEIGHT (the design's client area; headless
+    Chromium makes a window at least 500 wide)."""
     profile = tempfile.mkdtemp(prefix="bukvosdvig-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
@@ -32,10 +34,18 @@ def chromium(width=438, height=221):
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     try:
         driver.set_script_timeout(600)
+        set_page_size(driver, width, height)
         yield driver
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
+
+
+def set_page_size(driver, width, height):
+    """The window sized so that its page is WIDTH x HEIGHT."""
+    driver.set_window_size(width, height)
+    inner = driver.execute_script("return [innerWidth, innerHeight]")
+    driver.set_window_size(2 * width - inner[0], 2 * height - inner[1])
 
 
 class _Quiet(http.server.SimpleHTTPRequestHandler):

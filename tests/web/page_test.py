@@ -93,7 +93,7 @@ class Page:
         self.js("window.clickDone = false; const b = document.getElementById(arguments[0]);"
                 "b.addEventListener('click', (e) => setTimeout(() => { window.clickDone = true; }, 0), {once: true});", id_)
         self.click(id_)
-        browser.wait_until(self.d, "return window.clickDone && !document.documentElement.classList.contains('busy')",
+        browser.wait_until(self.d, "return window.clickDone && document.getElementById('Busy').hidden",
                            "the click on %s to end" % id_, timeout=300)
 
     def dialog_open(self):
@@ -140,16 +140,16 @@ def layout(p):
 
 
 def check_layout(p, out):
-    for size in ((438, 221), (800, 500), (438, 400)):
-        p.d.set_window_size(*size)
-        browser.wait_until(p.d, "return innerWidth === %d" % size[0], "the window's new width", timeout=30)
+    for size in ((500, 183), (800, 500), (500, 400)):
+        browser.set_page_size(p.d, *size)
+        browser.wait_until(p.d, "return innerWidth === %d && innerHeight === %d" % size, "the page's new size %r" % (size,),
+                           timeout=30)
         box = layout(p)
         expect(box["panel"], [0, 0, box["width"], 41], "the strip at %r" % (size,))
         expect(box["memo"], [0, 41, box["width"], box["height"] - 41], "the text area at %r" % (size,))
         expect([b[0] >= 232 and b[1] == 8 and b[3] == 25 for b in box["buttons"]], [True, True],
                "the buttons at their places at %r: %r" % (size, box["buttons"]))
     p.screenshot(out, "web_resized.png")
-    p.d.set_window_size(438, 221)
 
 
 def check_keyboard_order(p, out):

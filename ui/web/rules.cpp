@@ -35,6 +35,7 @@ void FreeText(char16_t* text) { std::free(text); }
 
 // Trims the text and shifts what is kept where it lies; returns the offset of
 // the first code unit kept, and KeptLength() how many were kept.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the script's one call passes them by name
 std::uint32_t ShiftInPlace(char16_t* text, std::uint32_t units, std::int32_t encode, std::int32_t step) {
   const std::u16string_view all = View(text, units);
   const std::u16string_view trimmed = shift::Trimmed(all);

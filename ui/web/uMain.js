@@ -350,9 +350,9 @@ async function ShiftText(Encode, Step) {
     await ShowError(error);
     return;
   }
-  const busy = mmText.value.length >= rules.BusyTextLength();
-  if (busy) {
-    document.documentElement.classList.add("busy");
+  const Busy = document.getElementById("Busy");
+  if (mmText.value.length >= rules.BusyTextLength()) {
+    Busy.hidden = false;
     await Painted();
   }
   let result;
@@ -366,7 +366,7 @@ async function ShiftText(Encode, Step) {
     if (!(failure instanceof RangeError)) throw failure;
     result = null;
   } finally {
-    document.documentElement.classList.remove("busy");
+    Busy.hidden = true;
   }
   if (result === null) {
     await ShowError(TextTooLargeMessage());
