@@ -64,21 +64,23 @@ def click_table(site, repeats):
             floor, click = statistics.median(times["floor"]), statistics.median(times["click"])
             print("%2d MB  %9.0f  %9.0f   %5.2f   (%.1f)" % (mb, floor, click, click / floor,
                                                            statistics.median(times["same"])), flush=True)
-            if mb == 10:
-                memory(d)
-        d.execute_script("mmText.value = ''; delete window.benchBase; delete window.benchResult")
+    with browser.chromium(800, 600) as d:
+        browser.load(d, url)
+        d.execute_async_script(SETUP, LINE, 10)
+        memory(d)
 
 
 def memory(d):
-    """What a 10 MB click leaves held for its undo, from the JS heap, and the module's memory."""
-    d.execute_script("mmText.value = benchBase; lastClick = null;")
+    """What a 10 MB click leaves held on the JS heap (the text before it and
+    the text it gave, for its undo), and the module's memory after it."""
+    d.execute_script("mmText.value = benchBase; lastClick = null; benchBase = null; benchResult = null;")
     d.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
     before = d.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"]
     d.execute_async_script("const done = arguments[0]; btEncodeClick({currentTarget: btEncode}).then(() => done())")
     d.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
     after = d.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"]
     wasm = d.execute_script("return rules.memory.buffer.byteLength")
-    print("        10 MB click: JS heap +%.1f MB kept for its undo (text before and after); module memory %.0f MB"
+    print("        a 10 MB click: JS heap +%.1f MB after it; the module's memory %.0f MB"
           % ((after - before) / 2 ** 20, wasm / 2 ** 20))
 
 

@@ -417,6 +417,13 @@ def check_screen_reader(p, out):
             raise AssertionError("the accessibility tree has no %s named %r: %r" % (wanted + (told,)))
     spin = [row for row in told["spinbutton"] if row[0] == "Сдвигать на"][0]
     expect(spin[1], "символов, от 1 до 31", "the step box's description")
+    # The error box: an alert dialog named by its caption, described by its message.
+    p.js("ShiftText(true, 0)")
+    nodes = p.d.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+    boxes = [(node.get("name", {}).get("value"), node.get("description", {}).get("value"))
+             for node in nodes if node.get("role", {}).get("value") == "alertdialog" and not node.get("ignored")]
+    print("  alertdialog  %r" % boxes)
+    expect(boxes, [("Error", "Значение шага должно быть от 1 до 31!")], "the error box for a screen reader")
 
 
 CHECKS = [check_start, check_layout, check_keyboard_order, check_both_directions, check_trim, check_step_box_typed,
