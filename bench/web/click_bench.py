@@ -71,17 +71,13 @@ def click_table(site, repeats):
 
 
 def memory(d):
-    """What a 10 MB click leaves held on the JS heap (the text before it and
-    the text it gave, for its undo), and the module's memory after it."""
+    """The module's memory after a 10 MB click (it grows to the largest text
+    shifted and never shrinks), and the time of Ctrl+Z's undo of the click."""
     d.execute_script("mmText.value = benchBase; lastClick = null; benchBase = null; benchResult = null;")
-    d.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
-    before = d.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"]
     d.execute_async_script("const done = arguments[0]; btEncodeClick({currentTarget: btEncode}).then(() => done())")
-    d.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
-    after = d.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"]
     wasm = d.execute_script("return rules.memory.buffer.byteLength")
-    print("        a 10 MB click: JS heap +%.1f MB after it; the module's memory %.0f MB"
-          % ((after - before) / 2 ** 20, wasm / 2 ** 20))
+    undo = d.execute_script("const t0 = performance.now(); UndoClick(); mmText.scrollHeight; return performance.now() - t0")
+    print("        after a 10 MB click the module's memory is %.0f MB; its undo takes %.0f ms" % (wasm / 2 ** 20, undo))
 
 
 FIRST_PAINT = """return performance.getEntriesByType('paint')
