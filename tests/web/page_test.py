@@ -159,7 +159,17 @@ def check_keyboard_order(p, out):
         order.append(p.active())
     expect(order, ["btEncode", "btDecode", "mmText", "seN", "btEncode"], "Tab order from the step box")
     p.chord(Keys.SHIFT, Keys.TAB)
+    p.chord(Keys.SHIFT, Keys.TAB)
+    expect(p.active(), "mmText", "Shift+Tab round from the step box")
+    p.keys(Keys.TAB)
+    expect((p.active(), p.js("return [seN.selectionStart, seN.selectionEnd]")), ("seN", [0, 1]),
+           "the step box's text selected when Tab comes round to it")
+    p.keys(Keys.TAB)
+    p.chord(Keys.SHIFT, Keys.TAB)
     expect(p.active(), "seN", "Shift+Tab from a button")
+    p.chord(Keys.SHIFT, Keys.TAB)
+    expect(p.active(), "mmText", "Shift+Tab from the step box")
+    p.keys(Keys.TAB)
     # A press on the strip or a label leaves the focus where it is.
     for id_ in ("Label1", "Label2"):
         ActionChains(p.d).move_to_element(p.el(id_)).click().perform()

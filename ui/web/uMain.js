@@ -122,13 +122,22 @@ function RedoClick() {
   return true;
 }
 
+// The letter of a shortcut as the browser's own shortcuts take it: the Latin
+// letter the key types, or on a layout without one (Russian, say) the letter
+// at that place on a US keyboard.
+function ShortcutLetter(event) {
+  if (/^[a-z]$/i.test(event.key)) return event.key.toLowerCase();
+  return { KeyZ: "z", KeyY: "y" }[event.code] || "";
+}
+
 function IsUndoKey(event) {
-  return (event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey && event.code === "KeyZ";
+  return (event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey && ShortcutLetter(event) === "z";
 }
 
 function IsRedoKey(event) {
   if (!(event.ctrlKey || event.metaKey) || event.altKey) return false;
-  return (event.shiftKey && event.code === "KeyZ") || (!event.shiftKey && event.code === "KeyY");
+  const letter = ShortcutLetter(event);
+  return (event.shiftKey && letter === "z") || (!event.shiftKey && letter === "y");
 }
 
 mmText.addEventListener("keydown", (event) => {
@@ -157,6 +166,13 @@ mmText.addEventListener("keydown", (event) => {
   if (event.key === "Tab" && !event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
     event.preventDefault();
     seN.focus();
+    seN.select();  // as Tab into a text field selects its text
+  }
+});
+seN.addEventListener("keydown", (event) => {
+  if (event.key === "Tab" && event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    event.preventDefault();
+    mmText.focus();
   }
 });
 
