@@ -296,8 +296,10 @@ def check_spin_buttons(p, out):
     ActionChains(p.d).move_to_element(up).click_and_hold().pause(1.2).release().perform()
     times = p.js("return window.stepTimes")
     steps = int(p.step_text()) - 1
-    if not (len(times) == steps and steps >= 3 and times[0] < 200 and times[1] >= 395 and
-            all(b - a >= 95 for a, b in zip(times[1:], times[2:]))):
+    # Each repeat is timed from the one before, so the k-th comes no earlier
+    # than 400 + 100 (k - 1) ms after the press, however late any one is.
+    if not (len(times) == steps and steps >= 3 and times[0] < 200 and
+            all(t >= 400 + 100 * k - 2 for k, t in enumerate(times[1:]))):
         raise AssertionError("a spin button held 1.2 s from 1: %d steps at %r ms; wanted one at once, "
                              "the next after 400 ms and then every 100 ms" % (steps, [round(t) for t in times]))
     # Held at the top, it stays at 31.
