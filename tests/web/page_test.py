@@ -451,6 +451,12 @@ def check_offline(site, out):
     url = server.start()
     with browser.chromium() as d:
         browser.load(d, url)
+        # Nothing but the page's own files is fetched, and no .wasm at all.
+        fetched = d.execute_script("return performance.getEntriesByType('resource').map((e) => e.name)")
+        expect([u for u in fetched if not u.startswith(url) or u.endswith(".wasm")], [],
+               "requests beyond the page's files")
+        if not any(u.endswith("uMain.js") for u in fetched):
+            raise AssertionError("the page's requests were not recorded: %r" % fetched)
         browser.wait_until(d, "return navigator.serviceWorker.controller === null ? "
                               "(navigator.serviceWorker.ready.then(() => location.reload()), false) : true",
                            "the service worker to take over the page", timeout=120)
