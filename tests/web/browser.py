@@ -6,39 +6,84 @@ import functools
 import http.server
 import os
 import shutil
+import subprocess
 import tempfile
 import threading
 import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common import utils
 
 CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
 CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+
+
+class LoopbackService(Service):
+    """chromedriver reached at 127.0.0.1: a minimal system (CI's) has no
+    /etc/hosts to say what "localhost", Selenium's default, is."""
+
+    @property
+    def service_url(self):
+        return "http://127.0.0.1:%d" % self.port
+
+    def is_connectable(self):
+        return utils.is_connectable(self.port, "127.0.0.1")
 
 
 @contextlib.contextmanager
 def chromium(width=438, height=183):
     """A new Chromium with an empty profile of its own, which nothing outside
     reaches, its page WIDTH x HEIGHT (the design's client area; headless
-    Chromium makes a window at least 500 wide)."""
+    Chromium makes a window at least 500 wide). Chromium is started here, its
+    DevTools on 127.0.0.1, and chromedriver attached to it there: chromedriver
+    would reach a Chromium of its own at "localhost", which a minimal system
+    (CI's) may not resolve."""
     profile = tempfile.mkdtemp(prefix="bukvosdvig-chromium-")
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--disable-dev-shm-usage", "--user-data-dir=" + profile, "--window-size=%d,%d" % (width, height)):
-        options.add_argument(flag)
+    flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage", "--user-data-dir=" + profile,
+             "--window-size=%d,%d" % (width, height), "--remote-debugging-address=127.0.0.1",
+             "--remote-debugging-port=0"]
     if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    process = subprocess.Popen([CHROMIUM, *flags, "about:blank"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    driver = None
     try:
+        options = webdriver.ChromeOptions()
+        options.debugger_address = "127.0.0.1:%d" % _devtools_port(profile, process)
+        driver = webdriver.Chrome(service=LoopbackService(CHROMEDRIVER), options=options)
         driver.set_script_timeout(600)
         set_page_size(driver, width, height)
         yield driver
     finally:
-        driver.quit()
+        if driver is not None:
+            driver.quit()
+        process.terminate()
+        try:
+            process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
         shutil.rmtree(profile, ignore_errors=True)
+
+
+def _devtools_port(profile, process, timeout=120):
+    """The port that Chromium writes into its profile once its DevTools listen."""
+    path = os.path.join(profile, "DevToolsActivePort")
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if process.poll() is not None:
+            raise AssertionError("Chromium ended (status %d) before its DevTools listened" % process.returncode)
+        try:
+            with open(path, encoding="ascii") as f:
+                lines = f.read().split("\n")
+            if len(lines) > 1 and lines[0].isdigit():
+                return int(lines[0])
+        except FileNotFoundError:
+            pass
+        time.sleep(0.05)
+    raise AssertionError("waited %d s for Chromium's DevTools to listen (%s)" % (timeout, path))
 
 
 def set_page_size(driver, width, height):
