@@ -2,6 +2,8 @@
 # Installs what is missing, builds, and starts the program.
 set -euo pipefail
 cd "$(dirname "$0")"
+# ./run.sh --web [PORT]: the web page instead, served on 127.0.0.1 only.
+[[ ${1:-} == --web ]] && exec scripts/web.sh --serve "${@:2}"
 source scripts/setup.sh
 
 bukvosdvig_install_packages "${BUKVOSDVIG_BUILD_PACKAGES[@]}"

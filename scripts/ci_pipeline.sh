@@ -2,7 +2,8 @@
 # CI's tests, each configuration built once: every test of the release build
 # (./test.sh, GCC) and the .deb made from it installed, started and removed
 # again; the tests again built with clang under ASan and UBSan; the Windows
-# program and its tests under Wine, its installer among them; each fuzz target
+# program and its tests under Wine, its installer among them; the web page in
+# headless Chromium; each fuzz target
 # for a while; the release files, made twice more to see they are equal. Any
 # failure, skipped test, sanitizer finding or compiler warning fails it.
 # .ci/run runs it on a minimal Debian made for the run
@@ -19,6 +20,7 @@ source scripts/setup.sh
 if [[ ${1:-} == --install ]]; then
   bukvosdvig_install_packages "${BUKVOSDVIG_PACKAGES[@]}" "${BUKVOSDVIG_CLANG_PACKAGES[@]}" \
     "${BUKVOSDVIG_WINDOWS_PACKAGES[@]}" "${BUKVOSDVIG_RELEASE_PACKAGES[@]}"
+  bukvosdvig_install_packages "${BUKVOSDVIG_WEB_PACKAGES[@]}"
   exit 0
 fi
 
@@ -30,7 +32,7 @@ mkdir -p "$out"
 # shellcheck disable=SC2317  # run by the trap below
 keep_screenshots() {
   local shot
-  for shot in build/tests/*.png build/deb-install/*.png build-windows/tests/win32/*.png; do
+  for shot in build/tests/*.png build/deb-install/*.png build-windows/tests/win32/*.png build-web/tests/web/*.png; do
     [[ -f $shot ]] && cp "$shot" "$out/"
   done
   return 0
@@ -45,6 +47,9 @@ bukvosdvig_build asan
 ctest --preset asan --parallel "$(nproc)" --output-junit "$out/asan.xml"
 
 scripts/windows.sh --output-junit "$out/windows.xml"
+
+# The web page, its module built with emscripten, tested in headless Chromium.
+scripts/web.sh --output-junit "$out/web.xml"
 
 bukvosdvig_build fuzz
 for target in shift step_text; do

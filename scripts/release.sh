@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release files of the checked-out commit in dist/: the .deb, the
-# Windows installer, the portable Windows zip and SHA256SUMS over the three.
-# Installs what is missing, builds presets program and windows once each, and
+# Windows installer, the portable Windows zip, the web page's zip and
+# SHA256SUMS over them.
+# Installs what is missing, builds presets program, windows and web once each, and
 # (unless --no-test) installs, upgrades and removes the installer under Wine
 # before anything goes to dist/. The same commit gives the same files, wherever
 # and whenever it is built (scripts/check_reproducible.sh checks that).
@@ -19,6 +20,7 @@ esac
 
 bukvosdvig_install_packages "${BUKVOSDVIG_BUILD_PACKAGES[@]}" "${BUKVOSDVIG_WINDOWS_PACKAGES[@]}" \
   "${BUKVOSDVIG_RELEASE_PACKAGES[@]}"
+bukvosdvig_install_packages "${BUKVOSDVIG_WEB_PACKAGES[@]}"
 
 [[ -z $(git status --porcelain --untracked-files=no) ]] ||
   echo "release.sh: the checkout has changes that are not committed; the files are not those of $(git rev-parse --short HEAD)" >&2
@@ -35,6 +37,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-program/CMakeCache.
 deb=bukvosdvig_${version}_amd64.deb
 setup=bukvosdvig-${version}-win64-setup.exe
 zip=bukvosdvig-${version}-win64.zip
+web=bukvosdvig-${version}-web.zip
 rm -rf build-program/release
 # The modes in the package are the package's, not those of whoever builds it
 # (cpack makes the folders and the archive's members with the umask), as
@@ -51,9 +54,14 @@ if $test_installer; then
   ctest --preset windows -R '^win32_installer$'
 fi
 
+# The web page (preset web); its tests are scripts/web.sh's.
+(export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} && emcmake cmake --preset web "${strict[@]}" &&
+  cmake --build --preset web --parallel "$(nproc)" --target web_page web_zip)
+
 rm -rf dist
 mkdir dist
 cp build-program/release/"$deb" build-windows/packaging/windows/"$setup" build-windows/packaging/windows/"$zip" dist/
-(cd dist && LC_ALL=C sha256sum "$deb" "$setup" "$zip" >SHA256SUMS)
+cp build-web/ui/web/"$web" dist/
+(cd dist && LC_ALL=C sha256sum "$deb" "$setup" "$zip" "$web" >SHA256SUMS)
 echo "dist/ of $(git rev-parse --short HEAD) (version $version):"
-(cd dist && ls -l --time-style=+ "$deb" "$setup" "$zip" SHA256SUMS && cat SHA256SUMS)
+(cd dist && ls -l --time-style=+ "$deb" "$setup" "$zip" "$web" SHA256SUMS && cat SHA256SUMS)

@@ -41,6 +41,12 @@ BUKVOSDVIG_FRESH_CHECK_PACKAGES=(debootstrap debian-archive-keyring git iproute2
 BUKVOSDVIG_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest librsvg2-bin
                              icoutils wine wine64 xvfb xauth openbox wmctrl imagemagick xdotool xclip nsis zip)
 
+# The web page (scripts/web.sh): emscripten, whose Debian package brings its
+# system libraries built, librsvg2-bin for the icons, and for its tests Debian's
+# Chromium and chromedriver, Selenium for Python and a font with Cyrillic.
+BUKVOSDVIG_WEB_PACKAGES=(cmake make emscripten librsvg2-bin chromium chromium-driver python3-selenium
+                         fonts-dejavu-core)
+
 # scripts/release.sh: dpkg-dev and file for cpack's shlibdeps, NSIS for the
 # Windows installer, zip for the portable program, git for the last commit's
 # date; scripts/check_reproducible.sh shows with diffoscope where two builds

@@ -66,7 +66,9 @@ template <typename Blank>
 std::u16string_view TrimmedOf(std::u16string_view Text, Blank isBlank) {
   const auto first = std::find_if_not(Text.begin(), Text.end(), isBlank);
   const auto last = std::find_if_not(Text.rbegin(), std::make_reverse_iterator(first), isBlank).base();
-  return {first, last};
+  // A pointer and a length: older standard libraries (libc++ 14, the
+  // WebAssembly build's) lack string_view's constructor from two iterators.
+  return {Text.data() + (first - Text.begin()), static_cast<std::size_t>(last - first)};
 }
 
 }  // namespace

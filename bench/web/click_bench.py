@@ -1,0 +1,127 @@
+"""The page's click in Debian's headless Chromium at 1, 10 and 50 MB (M UTF-16
+code units) against the browser's own floor, side by side in one run: the
+floor reads the text area and assigns it a text of the same length (the
+click's own result, made beforehand), the click is btEncodeClick; both until
+the text area's new layout is done. Also what the click's undo keeps, and the
+time to the first paint from a cold and a warm cache.
+
+Usage: /usr/bin/python3 bench/web/click_bench.py SITE_DIR [REPEATS]
+"""
+import os
+import pathlib
+import statistics
+import sys
+import time
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "web"))
+import browser  # noqa: E402
+
+LINE = "Съешь же ещё этих мягких французских булок, да выпей чаю. Ёж! The quick brown fox.\n"
+
+SETUP = """const done = arguments[arguments.length - 1];
+    window.benchBase = arguments[0].repeat(Math.ceil(arguments[1] * 1048576 / arguments[0].length))
+                                   .slice(0, arguments[1] * 1048576);
+    mmText.value = benchBase;
+    btEncodeClick({currentTarget: btEncode}).then(() => {
+      window.benchResult = mmText.value;
+      mmText.value = benchBase; mmText.scrollHeight;
+      done(benchResult.length);
+    });"""
+
+# Each run starts from the base text, laid out, after a frame.
+RUN = """const done = arguments[arguments.length - 1];
+    const kind = arguments[0];
+    mmText.value = benchBase; mmText.scrollHeight;
+    requestAnimationFrame(() => setTimeout(async () => {
+      const t0 = performance.now();
+      if (kind === 'floor') {
+        const text = mmText.value;
+        if (text.length !== benchBase.length) throw new Error('not read');
+        mmText.value = benchResult;
+      } else if (kind === 'same') {
+        mmText.value = mmText.value;
+      } else {
+        await btEncodeClick({currentTarget: btEncode});
+      }
+      mmText.scrollHeight;
+      const t = performance.now() - t0;
+      if (kind !== 'same' && mmText.value !== benchResult) throw new Error(kind + ' gave another text');
+      done(t);
+    }, 0));"""
+
+
+def click_table(site, repeats):
+    url = pathlib.Path(site, "index.html").as_uri()
+    print("size   floor ms   click ms   ratio   (same-text assignment ms)")
+    with browser.chromium(800, 600) as d:
+        browser.load(d, url)
+        for mb in (1, 10, 50):
+            d.execute_async_script(SETUP, LINE, mb)
+            times = {"floor": [], "click": [], "same": []}
+            for _ in range(repeats):
+                for kind in ("floor", "click", "same"):
+                    times[kind].append(d.execute_async_script(RUN, kind))
+            floor, click = statistics.median(times["floor"]), statistics.median(times["click"])
+            print("%2d MB  %9.0f  %9.0f   %5.2f   (%.1f)" % (mb, floor, click, click / floor,
+                                                           statistics.median(times["same"])), flush=True)
+    with browser.chromium(800, 600) as d:
+        browser.load(d, url)
+        d.execute_async_script(SETUP, LINE, 10)
+        memory(d)
+
+
+def memory(d):
+    """The module's memory after a 10 MB click (it grows to the largest text
+    shifted and never shrinks), and the time of Ctrl+Z's undo of the click."""
+    d.execute_script("mmText.value = benchBase; lastClick = null; benchBase = null; benchResult = null;")
+    d.execute_async_script("const done = arguments[0]; btEncodeClick({currentTarget: btEncode}).then(() => done())")
+    wasm = d.execute_script("return rules.memory.buffer.byteLength")
+    undo = d.execute_script("const t0 = performance.now(); UndoClick(); mmText.scrollHeight; return performance.now() - t0")
+    print("        after a 10 MB click the module's memory is %.0f MB; its undo takes %.0f ms" % (wasm / 2 ** 20, undo))
+
+
+FIRST_PAINT = """return performance.getEntriesByType('paint')
+    .filter((e) => e.name === 'first-contentful-paint').map((e) => e.startTime)[0] || null"""
+
+
+def first_paint(site):
+    """First contentful paint: cold (a new profile, first visit), warm (the
+    same browser again, its cache and service worker filled)."""
+    server = browser.Server(site)
+    url = server.start()
+    rows = []
+    try:
+        for _ in range(3):
+            with browser.chromium() as d:
+                browser.load(d, url)
+                cold = browser.wait_until(d, FIRST_PAINT, "the first paint")
+                browser.wait_until(d, "return navigator.serviceWorker.controller !== null || "
+                                      "(navigator.serviceWorker.ready.then(() => location.reload()), false)",
+                                   "the service worker", timeout=120)
+                browser.wait_until(d, "return document.documentElement.dataset.ready === 'true'", "the page")
+                d.get("about:blank")
+                browser.load(d, url)
+                warm = browser.wait_until(d, FIRST_PAINT, "the first paint")
+                d.get("about:blank")
+                browser.load(d, pathlib.Path(site, "index.html").as_uri())
+                file = browser.wait_until(d, FIRST_PAINT, "the first paint")
+                rows.append((cold, warm, file))
+    finally:
+        server.stop()
+    cold, warm, file = (statistics.median(r[i] for r in rows) for i in range(3))
+    print("first contentful paint (median of 3): cold %.0f ms, warm (service worker) %.0f ms, from file:// %.0f ms"
+          % (cold, warm, file))
+
+
+def main():
+    site = os.path.abspath(sys.argv[1])
+    repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    started = time.monotonic()
+    click_table(site, repeats)
+    first_paint(site)
+    print("(%.0f s)" % (time.monotonic() - started))
+
+
+if __name__ == "__main__":
+    main()

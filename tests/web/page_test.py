@@ -1,0 +1,512 @@
+"""The page in Debian's Chromium with real input: start state and layout, the
+keyboard order, both directions on the sample, the trim, the step box's rules,
+Enter and Space on a button, undo and redo of a click, a 10 MB click, a text
+too large for the module's memory, the error box, what a screen reader is
+told, and the start without the network through the service worker.
+Leaves its screenshots in OUT_DIR.
+
+Usage: page_test.py SITE_DIR OUT_DIR [CHECK...]
+"""
+import json
+import os
+import pathlib
+import sys
+import time
+import traceback
+
+from selenium.common.exceptions import WebDriverException
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+from selenium.webdriver.common.keys import Keys
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(__file__))
+import browser  # noqa: E402
+
+SAMPLE = "Здесь есть КАК ЗАГЛАВНЫЕ так и строчные\nбуквы, а так же English letters! Вот как!\n"
+
+
+def shifted(text, encode, step):
+    """The test's own oracle: trim the code units 0..32, move А..Я and а..я within their alphabet."""
+    kept = text.strip("".join(map(chr, range(33))))
+    out = []
+    for c in kept:
+        for first in (0x410, 0x430):
+            if first <= ord(c) < first + 32:
+                c = chr(first + (ord(c) - first + (step if encode else -step)) % 32)
+                break
+        out.append(c)
+    return "".join(out)
+
+
+class Page:
+    def __init__(self, driver, url):
+        self.d = driver
+        browser.load(driver, url)
+
+    def js(self, script, *args):
+        return self.d.execute_script(script, *args)
+
+    def el(self, id_):
+        return self.d.find_element("id", id_)
+
+    def active(self):
+        return self.js("return document.activeElement.id")
+
+    def text(self):
+        return self.js("return mmText.value")
+
+    def set_text(self, text):
+        self.js("mmText.value = arguments[0]", text)
+
+    def step_text(self):
+        return self.js("return seN.value")
+
+    def refusals(self):
+        return int(self.js("return seN.dataset.refusals || '0'"))
+
+    def keys(self, *keys):
+        ActionChains(self.d).send_keys(*keys).perform()
+
+    def chord(self, *modifiers_and_key):
+        *modifiers, key = modifiers_and_key
+        chain = ActionChains(self.d)
+        for m in modifiers:
+            chain.key_down(m)
+        chain.send_keys(key)
+        for m in reversed(modifiers):
+            chain.key_up(m)
+        chain.perform()
+
+    def click(self, id_):
+        ActionChains(self.d).move_to_element(self.el(id_)).click().perform()
+
+    def type_step(self, text):
+        """The step box emptied with its own keys, then TEXT typed into it."""
+        self.click("seN")
+        self.chord(Keys.CONTROL, "a")
+        self.keys(Keys.BACKSPACE)
+        if text:
+            self.keys(text)
+
+    def clicked(self, id_):
+        """A real click on a button, waited for until ShiftText has returned."""
+        self.js("window.clickDone = false; const b = document.getElementById(arguments[0]);"
+                "b.addEventListener('click', (e) => setTimeout(() => { window.clickDone = true; }, 0), {once: true});", id_)
+        self.click(id_)
+        browser.wait_until(self.d, "return window.clickDone && document.getElementById('Busy').hidden",
+                           "the click on %s to end" % id_, timeout=300)
+
+    def dialog_open(self):
+        return self.js("return ErrorBox.open")
+
+    def screenshot(self, out, name):
+        path = os.path.join(out, name)
+        self.d.save_screenshot(path)
+        return path
+
+
+def expect(actual, wanted, what):
+    if actual != wanted:
+        raise AssertionError("%s: %r, wanted %r" % (what, actual, wanted))
+
+
+# ---- The checks, each on a page of its own.
+
+def check_start(p, out):
+    expect(p.js("return document.title"), "Буквосдвиг", "title")
+    expect(p.js("return document.documentElement.lang"), "ru", "lang")
+    expect(p.active(), "seN", "focus at start")
+    expect(p.js("return [seN.selectionStart, seN.selectionEnd]"), [0, 1], "the step box's text selected")
+    expect(p.step_text(), "1", "step box")
+    expect(p.text(), SAMPLE, "the sample text")
+    for id_, caption in (("Label1", "Сдвигать на"), ("Label2", "символов"), ("btEncode", "Кодировать"),
+                         ("btDecode", "Раскодировать")):
+        expect(p.el(id_).text, caption, id_)
+    expect(p.js("return [btEncode.Tag, btDecode.Tag]"), [1, 0], "the buttons' Tag")
+    expect(p.js("return [typeof btEncodeClick, typeof ShiftText]"), ["function", "function"], "the script's names")
+    expect([p.js("return seN.getAttribute(arguments[0])", a) for a in ("role", "aria-valuemin", "aria-valuemax",
+                                                                      "aria-valuenow")],
+           ["spinbutton", "1", "31", "1"], "the step box's role and values")
+    p.screenshot(out, "web_start.png")
+    # Typing a digit replaces the selected 1.
+    p.keys("7")
+    expect(p.step_text(), "7", "a digit typed at start")
+
+
+def layout(p):
+    return p.js("""const r = (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; };
+        return {panel: r(Panel1), memo: r(mmText), buttons: [r(btEncode), r(btDecode)],
+                width: document.documentElement.clientWidth, height: document.documentElement.clientHeight};""")
+
+
+def check_layout(p, out):
+    for size in ((500, 183), (800, 500), (500, 400)):
+        browser.set_page_size(p.d, *size)
+        browser.wait_until(p.d, "return innerWidth === %d && innerHeight === %d" % size, "the page's new size %r" % (size,),
+                           timeout=30)
+        box = layout(p)
+        expect(box["panel"], [0, 0, box["width"], 41], "the strip at %r" % (size,))
+        expect(box["memo"], [0, 41, box["width"], box["height"] - 41], "the text area at %r" % (size,))
+        expect([b[0] >= 232 and b[1] == 8 and b[3] == 25 for b in box["buttons"]], [True, True],
+               "the buttons at their places at %r: %r" % (size, box["buttons"]))
+    p.screenshot(out, "web_resized.png")
+
+
+def check_keyboard_order(p, out):
+    order = []
+    for _ in range(5):
+        p.keys(Keys.TAB)
+        order.append(p.active())
+    expect(order, ["btEncode", "btDecode", "mmText", "seN", "btEncode"], "Tab order from the step box")
+    p.chord(Keys.SHIFT, Keys.TAB)
+    p.chord(Keys.SHIFT, Keys.TAB)
+    expect(p.active(), "mmText", "Shift+Tab round from the step box")
+    p.keys(Keys.TAB)
+    expect((p.active(), p.js("return [seN.selectionStart, seN.selectionEnd]")), ("seN", [0, 1]),
+           "the step box's text selected when Tab comes round to it")
+    p.keys(Keys.TAB)
+    p.chord(Keys.SHIFT, Keys.TAB)
+    expect(p.active(), "seN", "Shift+Tab from a button")
+    p.chord(Keys.SHIFT, Keys.TAB)
+    expect(p.active(), "mmText", "Shift+Tab from the step box")
+    p.keys(Keys.TAB)
+    # A press on the strip or a label leaves the focus where it is.
+    for id_ in ("Label1", "Label2"):
+        ActionChains(p.d).move_to_element(p.el(id_)).click().perform()
+        expect(p.active(), "seN", "focus after a press on %s" % id_)
+    # and between the label and the buttons
+    gap = p.js("return (Label2.getBoundingClientRect().right + btEncode.getBoundingClientRect().left) / 2")
+    ActionChains(p.d).move_to_element_with_offset(p.el("Panel1"), gap - p.el("Panel1").size["width"] / 2, 0) \
+        .click().perform()
+    expect(p.active(), "seN", "focus after a press on the strip")
+
+
+def check_both_directions(p, out):
+    p.clicked("btEncode")
+    expect(p.text(), shifted(SAMPLE, True, 1), "«Кодировать» by 1 on the sample")
+    expect(p.active(), "btEncode", "focus after the click")
+    p.clicked("btDecode")
+    expect(p.text(), SAMPLE.rstrip("\n"), "«Раскодировать» by 1 after it")
+    p.type_step("31")
+    p.clicked("btEncode")
+    expect(p.text(), shifted(SAMPLE, False, 1), "forward by 31 is back by 1")
+    p.screenshot(out, "web_encoded.png")
+
+
+def check_trim(p, out):
+    rows = [("blanks around", " \t\n  abc Я\n\n \n", "abc А"), ("only blanks", "  \n \t\n", ""),
+            ("control characters", "\x01\x1f text\x02", "text")]
+    for name, text, wanted in rows:
+        p.set_text(text)
+        p.clicked("btEncode")
+        expect(p.text(), wanted, "trim, %s" % name)
+    # An empty area is left untouched: the caret where it was.
+    p.set_text("")
+    p.clicked("btDecode")
+    expect(p.text(), "", "an empty area")
+
+
+def check_step_box_typed(p, out):
+    before = p.refusals()
+    p.keys("a")
+    expect((p.step_text(), p.refusals()), ("1", before + 1), "a letter typed")
+    p.keys(Keys.ENTER)
+    expect((p.step_text(), p.refusals()), ("1", before + 2), "Enter in the step box")
+    separator = p.js("return DecimalSeparator")
+    other = "," if separator == "." else "."
+    p.keys(Keys.END, "+-" + separator + other + "2")
+    expect(p.step_text(), "1+-" + separator + "2", "digits, signs and the decimal separator")
+    expect(p.refusals(), before + 3, "refusals, %r among them" % other)
+    expect(p.js("return seN.getAttribute('aria-valuenow')"), "1", "a text that is no number reads as 1")
+
+
+def check_step_box_paste(p, out):
+    # "$1F" copied from the text area with the browser's own keys and pasted into the box.
+    p.set_text("$1F")
+    p.click("mmText")
+    p.chord(Keys.CONTROL, "a")
+    p.chord(Keys.CONTROL, "c")
+    before = p.refusals()
+    p.click("seN")
+    p.chord(Keys.CONTROL, "a")
+    p.chord(Keys.CONTROL, "v")
+    expect((p.step_text(), p.refusals()), ("$1F", before), "«$1F» pasted, not filtered")
+    expect(p.js("return seN.getAttribute('aria-valuenow')"), "31", "«$1F» reads as 31")
+    p.set_text(SAMPLE)
+    p.clicked("btEncode")
+    expect(p.step_text(), "$1F", "the box keeps the pasted text")
+    expect(p.text(), shifted(SAMPLE, True, 31), "a click by the pasted 31")
+
+
+def check_step_box_leaving(p, out):
+    for typed, wanted in (("0", "1"), ("40", "31"), ("-5", "1"), ("17", "17"), ("", ""), ("abc", "")):
+        p.type_step(typed)
+        p.keys(Keys.TAB)
+        expect(p.active(), "btEncode", "Tab out of the box")
+        expect(p.step_text(), wanted, "leaving the box with %r" % typed)
+    # Left empty it reads as 1, and a click shifts by 1.
+    p.keys(Keys.ENTER)
+    expect(p.text(), shifted(SAMPLE, True, 1), "a click with the box empty")
+
+
+def check_step_box_arrows(p, out):
+    rows = [("5", Keys.ARROW_UP, "6"), ("5", Keys.ARROW_DOWN, "4"), ("31", Keys.ARROW_UP, "31"),
+            ("1", Keys.ARROW_DOWN, "1"), ("", Keys.ARROW_UP, "2"), ("40", Keys.ARROW_DOWN, "31"),
+            ("$10", Keys.ARROW_UP, "17")]
+    for typed, key, wanted in rows:
+        p.type_step(typed.lstrip("$"))
+        if typed.startswith("$"):  # "$" cannot be typed: it comes as a paste would
+            p.js("seN.value = arguments[0]; seN.setSelectionRange(1, 1)", typed)
+        p.keys(key)
+        expect(p.step_text(), wanted, "%r then %s" % (typed, "Up" if key == Keys.ARROW_UP else "Down"))
+        expect(p.js("return [seN.selectionStart, seN.selectionEnd]"), [0, len(wanted)], "selected after an arrow")
+
+
+def check_step_box_wheel(p, out):
+    p.type_step("5")
+    origin = ScrollOrigin.from_element(p.el("seN"))
+    ActionChains(p.d).scroll_from_origin(origin, 0, -100).perform()
+    browser.wait_until(p.d, "return seN.value === '6'", "a notch up to step the box to 6", timeout=30)
+    ActionChains(p.d).scroll_from_origin(origin, 0, 100).perform()
+    ActionChains(p.d).scroll_from_origin(origin, 0, 100).perform()
+    browser.wait_until(p.d, "return seN.value === '4'", "two notches down to step the box to 4", timeout=30)
+    # A box without the focus lets the wheel go on.
+    p.click("btEncode")
+    ActionChains(p.d).scroll_from_origin(origin, 0, -100).perform()
+    time.sleep(0.5)
+    expect(p.step_text(), "4", "the wheel over a box without the focus")
+
+
+def check_spin_buttons(p, out):
+    p.type_step("5")
+    p.click("mmText")
+    # A press on a spin button moves the focus into the box and steps once.
+    up = p.d.find_element("css selector", ".spin-up")
+    down = p.d.find_element("css selector", ".spin-down")
+    ActionChains(p.d).move_to_element(up).click().perform()
+    expect((p.active(), p.step_text()), ("seN", "6"), "a click on the up button from the text area")
+    ActionChains(p.d).move_to_element(down).click().perform()
+    expect(p.step_text(), "5", "a click on the down button")
+    # Held: the steps' times after the press, which timers can only make late.
+    p.type_step("1")
+    p.js("""window.stepTimes = []; const t0 = {at: 0};
+        document.addEventListener('pointerdown', () => { t0.at = performance.now(); }, {once: true, capture: true});
+        new MutationObserver((records) => { for (const r of records) stepTimes.push(performance.now() - t0.at); })
+            .observe(seN, {attributes: true, attributeFilter: ['aria-valuenow']});""")
+    ActionChains(p.d).move_to_element(up).click_and_hold().pause(1.2).release().perform()
+    times = p.js("return window.stepTimes")
+    steps = int(p.step_text()) - 1
+    # Each repeat is timed from the one before, so the k-th comes no earlier
+    # than 400 + 100 (k - 1) ms after the press, however late any one is.
+    if not (len(times) == steps and steps >= 3 and times[0] < 200 and
+            all(t >= 400 + 100 * k - 2 for k, t in enumerate(times[1:]))):
+        raise AssertionError("a spin button held 1.2 s from 1: %d steps at %r ms; wanted one at once, "
+                             "the next after 400 ms and then every 100 ms" % (steps, [round(t) for t in times]))
+    # Held at the top, it stays at 31.
+    p.type_step("30")
+    ActionChains(p.d).move_to_element(up).click_and_hold().pause(0.8).release().perform()
+    expect(p.step_text(), "31", "held up at 30")
+
+
+def check_button_keys(p, out):
+    p.keys(Keys.TAB)
+    expect(p.active(), "btEncode", "Tab to «Кодировать»")
+    p.keys(Keys.ENTER)
+    browser.wait_until(p.d, "return mmText.value === arguments[0]".replace("arguments[0]", json.dumps(
+        shifted(SAMPLE, True, 1))), "Enter on «Кодировать» to shift the sample", timeout=30)
+    p.keys(Keys.TAB)
+    p.keys(Keys.SPACE)
+    browser.wait_until(p.d, "return mmText.value === %s" % json.dumps(SAMPLE.rstrip("\n")),
+                       "Space on «Раскодировать» to shift it back", timeout=30)
+
+
+def check_undo(p, out):
+    p.clicked("btEncode")
+    after = shifted(SAMPLE, True, 1)
+    for keys, wanted, what in (((Keys.CONTROL, "z"), SAMPLE, "Ctrl+Z on the button"),
+                               ((Keys.CONTROL, Keys.SHIFT, "z"), after, "Ctrl+Shift+Z on the button"),
+                               ((Keys.CONTROL, "z"), SAMPLE, "Ctrl+Z again"),
+                               ((Keys.CONTROL, "y"), after, "Ctrl+Y on the button")):
+        p.chord(*keys)
+        expect((p.text(), p.active()), (wanted, "btEncode"), what)
+    # In the text area: typing after the click is undone first, by the browser.
+    p.click("mmText")
+    p.chord(Keys.CONTROL, Keys.END)
+    p.keys("xy")
+    expect(p.text(), after + "xy", "typed after the click")
+    p.chord(Keys.CONTROL, "z")
+    expect(p.text(), after, "Ctrl+Z undoes the typing")
+    p.chord(Keys.CONTROL, "z")
+    expect(p.text(), SAMPLE, "then the click")
+    p.chord(Keys.CONTROL, Keys.SHIFT, "z")
+    expect(p.text(), after, "Ctrl+Shift+Z in the text area gives the click back")
+    # Typing before a click stays the browser's own to undo, after the click is undone.
+    p.set_text("")
+    p.click("mmText")
+    p.keys("бв")
+    p.clicked("btEncode")
+    expect(p.text(), "вг", "a click after typing")
+    p.click("mmText")
+    p.chord(Keys.CONTROL, "z")
+    expect(p.text(), "бв", "Ctrl+Z: the click")
+
+
+def check_10_mb(p, out):
+    line = "Съешь же ещё этих мягких французских булок, да выпей чаю. Ёж!\n"
+    count = 10 * 2 ** 20 // len(line)
+    p.js("mmText.value = arguments[0].repeat(arguments[1])", line, count)
+    started = time.monotonic()
+    p.clicked("btEncode")
+    seconds = time.monotonic() - started
+    ok = p.js("return mmText.value === (arguments[0].repeat(arguments[1] - 1) + arguments[2])",
+              shifted(line, True, 1) + "\n", count, shifted(line, True, 1))
+    expect(ok, True, "10 MB shifted by 1")
+    p.chord(Keys.CONTROL, "z")
+    expect(p.js("return mmText.value.length"), len(line) * count, "Ctrl+Z after a 10 MB click")
+    print("  a 10 MB click took %.1f s here" % seconds)
+
+
+def check_error_box(p, out):
+    p.set_text("  blanks kept  \n")
+    p.js("ShiftText(true, 0)")
+    expect(p.dialog_open(), True, "the box for step 0")
+    expect(p.el("ErrorCaption").text, "Error", "its caption")
+    expect(p.el("ErrorMessage").text, "Значение шага должно быть от 1 до 31!", "its message")
+    expect(p.active(), "ErrorOk", "focus on OK")
+    p.screenshot(out, "web_error.png")
+    # The page is out of reach while it is open.
+    ActionChains(p.d).move_to_element(p.el("btEncode")).click().perform()
+    expect((p.dialog_open(), p.text()), (True, "  blanks kept  \n"), "a press on «Кодировать» behind the box")
+    for close, what in ((lambda: p.keys(Keys.ENTER), "Enter"), (lambda: p.keys(Keys.ESCAPE), "Esc"),
+                        (lambda: p.click("ErrorOk"), "OK")):
+        close()
+        browser.wait_until(p.d, "return !ErrorBox.open", "%s to close the box" % what, timeout=30)
+        expect(p.text(), "  blanks kept  \n", "the text after the box, closed by %s" % what)
+        p.js("ShiftText(false, 32)")
+        expect(p.dialog_open(), True, "the box for step 32")
+    p.keys(Keys.ESCAPE)
+
+
+def check_too_large(p, out):
+    # The module's memory filled through its own allocator, as a text too
+    # large for it would: the click is refused with the message, the text kept.
+    p.set_text(SAMPLE)
+    p.js("""window.filled = []; for (let size = 1 << 28; size >= 2; size >>= 1)
+              for (;;) { const at = rules.TextBuffer(size / 2); if (!at) break; filled.push(at); }""")
+    p.clicked("btEncode")
+    expect(p.dialog_open(), True, "the box for a text the memory cannot hold")
+    expect(p.el("ErrorMessage").text, "Текст слишком велик, чтобы его сдвинуть: на это не хватит памяти. Текст не изменён.",
+           "its message")
+    p.screenshot(out, "web_too_large.png")
+    p.keys(Keys.ENTER)
+    expect((p.dialog_open(), p.text()), (False, SAMPLE), "the text after a refused click")
+    p.js("for (const at of filled) rules.FreeText(at)")
+    p.clicked("btEncode")
+    expect(p.text(), shifted(SAMPLE, True, 1), "a click once the memory is free again")
+
+
+def check_screen_reader(p, out):
+    """What the accessibility tree tells for each control, from Chromium's DevTools."""
+    nodes = p.d.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+    told = {}
+    for node in nodes:
+        role = node.get("role", {}).get("value")
+        name = node.get("name", {}).get("value", "")
+        if role in ("spinbutton", "button", "textbox", "group", "StaticText", "RootWebArea", "main"):
+            props = {q["name"]: q["value"].get("value") for q in node.get("properties", [])}
+            desc = node.get("description", {}).get("value", "")
+            value = node.get("value", {}).get("value", "")
+            told.setdefault(role, []).append((name, desc, str(value)[:20],
+                                              {k: props[k] for k in ("valuemin", "valuemax", "focusable")
+                                               if k in props}))
+    for role, rows in sorted(told.items()):
+        for row in rows:
+            print("  %-12s %r" % (role, row))
+    names = {(role, row[0]) for role, rows in told.items() for row in rows}
+    for wanted in (("spinbutton", "Сдвигать на"), ("button", "Кодировать"), ("button", "Раскодировать"),
+                   ("textbox", "Текст"), ("group", "Сдвиг"), ("RootWebArea", "Буквосдвиг")):
+        if wanted not in names:
+            raise AssertionError("the accessibility tree has no %s named %r: %r" % (wanted + (told,)))
+    spin = [row for row in told["spinbutton"] if row[0] == "Сдвигать на"][0]
+    expect(spin[1], "символов, от 1 до 31", "the step box's description")
+    # The error box: an alert dialog named by its caption, described by its message.
+    p.js("ShiftText(true, 0)")
+    nodes = p.d.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+    boxes = [(node.get("name", {}).get("value"), node.get("description", {}).get("value"))
+             for node in nodes if node.get("role", {}).get("value") == "alertdialog" and not node.get("ignored")]
+    print("  alertdialog  %r" % boxes)
+    expect(boxes, [("Error", "Значение шага должно быть от 1 до 31!")], "the error box for a screen reader")
+
+
+CHECKS = [check_start, check_layout, check_keyboard_order, check_both_directions, check_trim, check_step_box_typed,
+          check_step_box_paste, check_step_box_leaving, check_step_box_arrows, check_step_box_wheel,
+          check_spin_buttons, check_button_keys, check_undo, check_error_box, check_too_large, check_10_mb,
+          check_screen_reader]
+
+
+def check_offline(site, out):
+    """Served on 127.0.0.1, the page's service worker keeps its files: with the
+    server stopped, a reload starts the page, and it is installable."""
+    server = browser.Server(site)
+    url = server.start()
+    with browser.chromium() as d:
+        browser.load(d, url)
+        # Nothing but the page's own files is fetched, and no .wasm at all.
+        fetched = d.execute_script("return performance.getEntriesByType('resource').map((e) => e.name)")
+        expect([u for u in fetched if not u.startswith(url) or u.endswith(".wasm")], [],
+               "requests beyond the page's files")
+        if not any(u.endswith("uMain.js") for u in fetched):
+            raise AssertionError("the page's requests were not recorded: %r" % fetched)
+        browser.wait_until(d, "return navigator.serviceWorker.controller === null ? "
+                              "(navigator.serviceWorker.ready.then(() => location.reload()), false) : true",
+                           "the service worker to take over the page", timeout=120)
+        browser.wait_until(d, "return document.documentElement.dataset.ready === 'true'", "the page to start again")
+        errors = d.execute_cdp_cmd("Page.getInstallabilityErrors", {}).get("installabilityErrors", [])
+        expect(errors, [], "installability errors")
+        server.stop()
+        d.refresh()
+        browser.wait_until(d, "return document.documentElement.dataset.ready === 'true'",
+                           "the page to start with the server stopped")
+        p = Page.__new__(Page)
+        p.d = d
+        expect((p.js("return document.title"), p.active(), p.text()), ("Буквосдвиг", "seN", SAMPLE),
+               "the start without the server")
+        p.clicked("btEncode")
+        expect(p.text(), shifted(SAMPLE, True, 1), "a click without the server")
+        for name in ("manifest.webmanifest", "icon-192.png", "icon-512.png", "icon.svg", "style.css"):
+            expect(d.execute_async_script("fetch(arguments[0]).then((r) => arguments[1](r.status), "
+                                          "() => arguments[1](0))", name), 200, "%s without the server" % name)
+        p.screenshot(out, "web_offline.png")
+
+
+def main():
+    site, out = os.path.abspath(sys.argv[1]), sys.argv[2]
+    wanted = sys.argv[3:]
+    pathlib.Path(out).mkdir(parents=True, exist_ok=True)
+    url = pathlib.Path(site, "index.html").as_uri()
+    failed = []
+    for check in CHECKS + [check_offline]:
+        name = check.__name__[len("check_"):]
+        if wanted and name not in wanted:
+            continue
+        started = time.monotonic()
+        try:
+            if check is check_offline:
+                check_offline(site, out)
+            else:
+                with browser.chromium() as d:
+                    check(Page(d, url), out)
+            print("ok   %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
+        except (AssertionError, WebDriverException) as e:
+            failed.append(name)
+            print("FAIL %s: %s" % (name, e), flush=True)
+            traceback.print_exc()
+    if failed:
+        print("failed: %s" % " ".join(failed))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
