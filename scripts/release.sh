@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Makes the release files of the checked-out commit in dist/: the .deb, the
-# Windows installer, the portable Windows zip and SHA256SUMS over the three.
+# Windows installer, the portable Windows zip, the build environment (the
+# versions of the packages that made them) and SHA256SUMS over the four.
 # Installs what is missing, builds presets program and windows once each, and
 # (unless --no-test) installs, upgrades and removes the installer under Wine
 # before anything goes to dist/. The same commit gives the same files, wherever
-# and whenever it is built (scripts/check_reproducible.sh checks that).
+# and whenever it is built with the same packages (scripts/check_reproducible.sh
+# checks that). CMAKE_BUILD_PARALLEL_LEVEL, where set, is the number of build
+# jobs (else nproc).
 # Usage: scripts/release.sh [--no-test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,8 +20,11 @@ case ${1:-} in
   *) echo "usage: scripts/release.sh [--no-test]" >&2; exit 2 ;;
 esac
 
-bukvosdvig_install_packages "${BUKVOSDVIG_BUILD_PACKAGES[@]}" "${BUKVOSDVIG_WINDOWS_PACKAGES[@]}" \
-  "${BUKVOSDVIG_RELEASE_PACKAGES[@]}"
+# What the release is built with, and what tests the installer where it is.
+packages=("${BUKVOSDVIG_BUILD_PACKAGES[@]}" "${BUKVOSDVIG_WINDOWS_BUILD_PACKAGES[@]}" "${BUKVOSDVIG_RELEASE_PACKAGES[@]}")
+$test_installer && packages+=("${BUKVOSDVIG_WINDOWS_PACKAGES[@]}")
+bukvosdvig_install_packages "${packages[@]}"
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 [[ -z $(git status --porcelain --untracked-files=no) ]] ||
   echo "release.sh: the checkout has changes that are not committed; the files are not those of $(git rev-parse --short HEAD)" >&2
@@ -46,7 +52,7 @@ rm -rf build-program/release
 # The Windows program and what is made of it; the suites of the windows preset
 # are scripts/windows.sh's.
 cmake --preset windows "${strict[@]}"
-cmake --build --preset windows --parallel "$(nproc)" --target installer portable_zip
+cmake --build --preset windows --parallel "$jobs" --target installer portable_zip
 if $test_installer; then
   ctest --preset windows -R '^win32_installer$'
 fi
@@ -54,6 +60,17 @@ fi
 rm -rf dist
 mkdir dist
 cp build-program/release/"$deb" build-windows/packaging/windows/"$setup" build-windows/packaging/windows/"$zip" dist/
-(cd dist && LC_ALL=C sha256sum "$deb" "$setup" "$zip" >SHA256SUMS)
+# The packages that make the bytes, at their exact versions: with them the
+# same commit builds the same files.
+environment=bukvosdvig-${version}-build-environment.txt
+toolchain=(g++ g++-12 gcc binutils cmake make qt6-base-dev qt6-base-dev-tools dpkg-dev g++-mingw-w64-x86-64-posix
+           gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 nsis zip librsvg2-bin icoutils
+           imagemagick)
+{
+  echo "Буквосдвиг $version, commit $(git rev-parse HEAD), SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"
+  echo "Built on Debian $(cat /etc/debian_version) ($(dpkg --print-architecture)) with these packages:"
+  LC_ALL=C dpkg-query -W -f '${Package} ${Version}\n' "${toolchain[@]}" | LC_ALL=C sort
+} >dist/"$environment"
+(cd dist && LC_ALL=C sha256sum "$deb" "$setup" "$zip" "$environment" >SHA256SUMS)
 echo "dist/ of $(git rev-parse --short HEAD) (version $version):"
-(cd dist && ls -l --time-style=+ "$deb" "$setup" "$zip" SHA256SUMS && cat SHA256SUMS)
+(cd dist && ls -l --time-style=+ "$deb" "$setup" "$zip" "$environment" SHA256SUMS && cat SHA256SUMS)

@@ -45,7 +45,12 @@ BUKVOSDVIG_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-ming
 # Windows installer, zip for the portable program, git for the last commit's
 # date; scripts/check_reproducible.sh shows with diffoscope where two builds
 # differ.
-BUKVOSDVIG_RELEASE_PACKAGES=(dpkg-dev file nsis zip git diffoscope-minimal)
+BUKVOSDVIG_RELEASE_PACKAGES=(dpkg-dev file nsis zip git)
+BUKVOSDVIG_REPRODUCIBLE_PACKAGES=(diffoscope-minimal)
+# Of the Windows packages, those that build the program, the installer and the
+# zip; the rest run the tests.
+BUKVOSDVIG_WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
+                                   librsvg2-bin icoutils imagemagick nsis zip)
 
 # How long an apt-get waits for another apt-get or dpkg (a machine's boot-time
 # updates, say) to let go of the package database, and for a mirror to answer.
@@ -123,7 +128,7 @@ bukvosdvig_build() {
   local strict=()
   [[ ${CI:-} == true ]] && strict=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
   cmake --preset "$preset" "${strict[@]}"
-  cmake --build --preset "$preset" --parallel "$(nproc)"
+  cmake --build --preset "$preset" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }
 
 # Builds the Windows program (preset windows) and runs its tests under Wine

@@ -46,6 +46,9 @@ AllowSkipFiles off
 !define EXIT_RUNNING 5
 
 Name "$(ProgramName)" "$(ProgramNameInText)"
+; In Russian the name is quoted after the word it follows.
+Caption "$(SetupCaption)"
+UninstallCaption "$(UninstallCaption)"
 OutFile "${OUTFILE}"
 BrandingText "${NAME} ${VERSION}"
 
@@ -100,6 +103,10 @@ LangString ProgramName ${LANG_ENGLISH} "${NAME} (${LATIN_NAME})"
 LangString ProgramName ${LANG_RUSSIAN} "${NAME}"
 LangString ProgramNameInText ${LANG_ENGLISH} "${NAME} (${LATIN_NAME})"
 LangString ProgramNameInText ${LANG_RUSSIAN} "«${NAME}»"
+LangString SetupCaption ${LANG_ENGLISH} "${NAME} (${LATIN_NAME}) Setup"
+LangString SetupCaption ${LANG_RUSSIAN} "Установка «${NAME}»"
+LangString UninstallCaption ${LANG_ENGLISH} "${NAME} (${LATIN_NAME}) Uninstall"
+LangString UninstallCaption ${LANG_RUSSIAN} "Удаление «${NAME}»"
 LangString Comment ${LANG_ENGLISH} "Shifts the Russian letters of a text"
 LangString Comment ${LANG_RUSSIAN} "Сдвигает русские буквы текста по алфавиту"
 LangString LicenseBottom ${LANG_ENGLISH} "The program is free under the MIT License: there is nothing to agree to. Press Next to go on."
