@@ -106,7 +106,7 @@ entries() {
 value() {  # value NAME [KEY]: the data of one value of the bukvosdvig entry, as reg export writes it
   entries "${2:-}" | awk -v name="\"$1\"" '$1 == "bukvosdvig" { sub(/^[^ ]* /, ""); split($0, kv, "="); if (kv[1] == name) { sub(/^[^=]*=/, ""); print } }'
 }
-named_entries() { entries "${1:-}" | grep -c "\"DisplayName\"=\"$name (Bukvosdvig)\"" || true; }
+named_entries() { entries | grep -c "\"DisplayName\"=\"$name (Bukvosdvig)\"" || true; }
 # Waits for the background process PID, $patience seconds at most, and sets
 # exit_status to its exit status (124 where it did not end and was killed).
 wait_exit() {
@@ -267,6 +267,22 @@ if wait_for "the program started from the last page" xdotool search --name "^$na
 else
   fail "the last page did not start the program"
 fi
+
+echo "-- a file the upgrade cannot replace leaves the installed version as it was"
+newest="${version%.*}.$((${version##*.} + 2))"
+"${makensis[@]}" -DVERSION="$newest" -DOUTFILE="$work/newest-setup.exe" "$nsi"
+wine "$probe" hold "$windows_folder\\bukvosdvig.exe" 600 </dev/null >"$work/hold.log" 2>&1 &
+holder=$!
+if wait_for "the program's file to be held" grep -q holding "$work/hold.log"; then
+  status=0
+  wine "$work/newest-setup.exe" /S </dev/null >/dev/null 2>&1 || status=$?
+  check "exit status" 2 "$status"
+  installed_intact "after the failed upgrade" "$newer"
+else
+  fail "the program's file could not be held"
+fi
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null || true
 
 echo "-- $version over $newer is refused"
 status=0

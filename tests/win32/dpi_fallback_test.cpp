@@ -33,7 +33,8 @@ Layout LayoutOfAWindow() {
   Layout layout;
   TForm1 form(GetModuleHandleW(nullptr));
   if (!form.Handle()) return layout;
-  for (const int id : {IDC_PANEL1, IDC_MMTEXT, IDC_LABEL1, IDC_SEN, IDC_SEN_SPIN, IDC_LABEL2, IDC_BTENCODE, IDC_BTDECODE}) {
+  for (const int id :
+       {IDC_PANEL1, IDC_MMTEXT, IDC_LABEL1, IDC_SEN, IDC_SEN_SPIN, IDC_LABEL2, IDC_BTENCODE, IDC_BTDECODE}) {
     RECT rect;
     GetWindowRect(GetDlgItem(form.Handle(), id), &rect);
     MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&rect), 2);

@@ -15,7 +15,11 @@ fail() {
 header=$("$objdump" -p "$exe")
 for field in MajorOSystemVersion:6 MinorOSystemVersion:1 MajorSubsystemVersion:6 MinorSubsystemVersion:1; do
   got=$(awk -v f="${field%%:*}" '$1 == f { print $2 }' <<<"$header")
-  [[ $got == "${field##*:}" ]] && echo "ok: ${field%%:*} $got" || fail "${field%%:*}: expected ${field##*:}, got [$got]"
+  if [[ $got == "${field##*:}" ]]; then
+    echo "ok: ${field%%:*} $got"
+  else
+    fail "${field%%:*}: expected ${field##*:}, got [$got]"
+  fi
 done
 
 # "DLL function" lines of the import tables.

@@ -19,6 +19,7 @@
 //   probe texts TITLE            the texts of the shown controls of every shown window so titled
 //   probe button TITLE CAPTION   the middle of the shown button so captioned (without its &), on the screen
 //   probe elevation              the token of the program's process: full, limited or default
+//   probe hold FILE SECONDS      keeps FILE open, shared with nobody, for SECONDS (as a virus scanner may)
 //   probe desktop PROGRAM [ARG...]  runs PROGRAM as the desktop of an administrator's account
 //                                does where UAC is on, prints "started full" or "started limited"
 //                                and exits with its exit status
@@ -229,9 +230,9 @@ std::wstring Wide(std::string_view utf8) {
 
 std::string Utf8(std::wstring_view wide) {
   std::string utf8(wide.size() * 3, '\0');
-  utf8.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                                           utf8.data(), static_cast<int>(utf8.size()), nullptr,
-                                                           nullptr)));
+  utf8.resize(
+      static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                                                   static_cast<int>(utf8.size()), nullptr, nullptr)));
   return utf8;
 }
 
@@ -324,10 +325,22 @@ int Elevation(int /*argc*/, char** /*argv*/) {
   return 0;
 }
 
+int Hold(int /*argc*/, char** argv) {
+  const HANDLE file =
+      CreateFileW(Wide(argv[1]).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) Fail("cannot open the file");
+  std::printf("holding\n");
+  std::fflush(stdout);
+  Sleep(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)) * 1000);
+  CloseHandle(file);
+  return 0;
+}
+
 // Whether the program's manifest asks for administrator rights, which UAC's
 // consent then gives it.
 bool AsksForAdministrator(const std::wstring& program) {
-  const HMODULE image = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  const HMODULE image =
+      LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (!image) Fail("cannot read the program");
   bool asks = false;
   if (const HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
@@ -395,7 +408,7 @@ constexpr std::array Commands{
     Command{"error", 0, 0, Error},     Command{"refusals", 0, 0, Refusals}, Command{"post", 3, 3, Post},
     Command{"settext", 2, 2, SetText}, Command{"memory", 0, 0, Memory},     Command{"shift", 4, 4, Shift},
     Command{"texts", 1, 1, Texts},     Command{"button", 2, 2, Button},     Command{"elevation", 0, 0, Elevation},
-    Command{"desktop", 1, 64, Desktop},
+    Command{"hold", 2, 2, Hold},       Command{"desktop", 1, 64, Desktop},
 };
 
 }  // namespace
@@ -405,9 +418,11 @@ int main(int /*argc*/, char** /*argv*/) {
   int argc = 0;
   wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::vector<std::string> utf8;
+  utf8.reserve(static_cast<std::size_t>(argc));
   for (int i = 0; i < argc; ++i) utf8.push_back(Utf8(wide[i]));
   LocalFree(wide);
   std::vector<char*> pointers;
+  pointers.reserve(utf8.size() + 1);
   for (std::string& word : utf8) pointers.push_back(word.data());
   pointers.push_back(nullptr);
   char** const argv = pointers.data();

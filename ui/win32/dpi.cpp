@@ -79,8 +79,8 @@ UINT DpiOf(HWND window) {
   if (functions.getDpiForMonitor) {
     UINT x = 0;
     UINT y = 0;
-    if (SUCCEEDED(functions.getDpiForMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), EffectiveDpi, &x,
-                                             &y)) &&
+    if (SUCCEEDED(
+            functions.getDpiForMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), EffectiveDpi, &x, &y)) &&
         y > 0)
       return y;
   }

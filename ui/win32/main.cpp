@@ -15,7 +15,10 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR /*lp
   InitCommonControlsEx(&controls);
 
   TForm1 window(hInstance);
-  if (!window.Handle()) return 1;
+  if (!window.Handle()) {
+    if (running) CloseHandle(running);
+    return 1;
+  }
   Form1 = &window;
   ShowWindow(window.Handle(), nShowCmd);
 
