@@ -62,7 +62,9 @@ BrandingText "${NAME} ${VERSION}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_ABORTWARNING_TEXT "$(AbortWarning)"
 !define MUI_UNABORTWARNING
+!define MUI_UNABORTWARNING_TEXT "$(UnabortWarning)"
 ; Drawn from the icon at twice the size of their place, so that they stay
 ; sharp up to 200 %.
 !define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD}"
@@ -107,6 +109,10 @@ LangString SetupCaption ${LANG_ENGLISH} "${NAME} (${LATIN_NAME}) Setup"
 LangString SetupCaption ${LANG_RUSSIAN} "Установка «${NAME}»"
 LangString UninstallCaption ${LANG_ENGLISH} "${NAME} (${LATIN_NAME}) Uninstall"
 LangString UninstallCaption ${LANG_RUSSIAN} "Удаление «${NAME}»"
+LangString AbortWarning ${LANG_ENGLISH} "Are you sure you want to quit ${NAME} (${LATIN_NAME}) Setup?"
+LangString AbortWarning ${LANG_RUSSIAN} "Вы действительно хотите отменить установку «${NAME}»?"
+LangString UnabortWarning ${LANG_ENGLISH} "Are you sure you want to quit ${NAME} (${LATIN_NAME}) Uninstall?"
+LangString UnabortWarning ${LANG_RUSSIAN} "Вы действительно хотите отменить удаление «${NAME}»?"
 LangString Comment ${LANG_ENGLISH} "Shifts the Russian letters of a text"
 LangString Comment ${LANG_RUSSIAN} "Сдвигает русские буквы текста по алфавиту"
 LangString LicenseBottom ${LANG_ENGLISH} "The program is free under the MIT License: there is nothing to agree to. Press Next to go on."
