@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
-bukvosdvig_install_packages "${BUKVOSDVIG_RELEASE_PACKAGES[@]}"
+bukvosdvig_install_packages "${BUKVOSDVIG_RELEASE_PACKAGES[@]}" "${BUKVOSDVIG_REPRODUCIBLE_PACKAGES[@]}"
 
 root=$PWD
 work=$root/build-repro

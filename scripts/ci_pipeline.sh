@@ -19,7 +19,7 @@ source scripts/setup.sh
 
 if [[ ${1:-} == --install ]]; then
   bukvosdvig_install_packages "${BUKVOSDVIG_PACKAGES[@]}" "${BUKVOSDVIG_CLANG_PACKAGES[@]}" \
-    "${BUKVOSDVIG_WINDOWS_PACKAGES[@]}" "${BUKVOSDVIG_RELEASE_PACKAGES[@]}"
+    "${BUKVOSDVIG_WINDOWS_PACKAGES[@]}" "${BUKVOSDVIG_RELEASE_PACKAGES[@]}" "${BUKVOSDVIG_REPRODUCIBLE_PACKAGES[@]}"
   bukvosdvig_install_packages "${BUKVOSDVIG_WEB_PACKAGES[@]}"
   exit 0
 fi

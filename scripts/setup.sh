@@ -44,14 +44,20 @@ BUKVOSDVIG_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-ming
 # The web page (scripts/web.sh): emscripten, whose Debian package brings its
 # system libraries built, librsvg2-bin for the icons, and for its tests Debian's
 # Chromium and chromedriver, Selenium for Python and a font with Cyrillic.
-BUKVOSDVIG_WEB_PACKAGES=(cmake make emscripten librsvg2-bin chromium chromium-driver python3-selenium
+BUKVOSDVIG_WEB_BUILD_PACKAGES=(cmake make emscripten librsvg2-bin)
+BUKVOSDVIG_WEB_PACKAGES=("${BUKVOSDVIG_WEB_BUILD_PACKAGES[@]}" chromium chromium-driver python3-selenium
                          fonts-dejavu-core)
 
 # scripts/release.sh: dpkg-dev and file for cpack's shlibdeps, NSIS for the
 # Windows installer, zip for the portable program, git for the last commit's
 # date; scripts/check_reproducible.sh shows with diffoscope where two builds
 # differ.
-BUKVOSDVIG_RELEASE_PACKAGES=(dpkg-dev file nsis zip git diffoscope-minimal)
+BUKVOSDVIG_RELEASE_PACKAGES=(dpkg-dev file nsis zip git)
+BUKVOSDVIG_REPRODUCIBLE_PACKAGES=(diffoscope-minimal)
+# Of the Windows packages, those that build the program, the installer and the
+# zip; the rest run the tests.
+BUKVOSDVIG_WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
+                                   librsvg2-bin icoutils imagemagick nsis zip)
 
 # How long an apt-get waits for another apt-get or dpkg (a machine's boot-time
 # updates, say) to let go of the package database, and for a mirror to answer.
@@ -129,7 +135,7 @@ bukvosdvig_build() {
   local strict=()
   [[ ${CI:-} == true ]] && strict=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
   cmake --preset "$preset" "${strict[@]}"
-  cmake --build --preset "$preset" --parallel "$(nproc)"
+  cmake --build --preset "$preset" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }
 
 # Builds the Windows program (preset windows) and runs its tests under Wine

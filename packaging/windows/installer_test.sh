@@ -1,29 +1,38 @@
 #!/usr/bin/env bash
 # The installer as a Windows user meets it, under Wine in a prefix made anew on
-# a virtual X display: a silent install puts the program, its shortcut and its
-# uninstall entry in place, and the installed program shows its window; one of
-# a newer version (built here from the same script) replaces it, an older one
-# is refused with a message, an older Windows is refused, and a silent
-# uninstall leaves nothing behind. Leaves screenshots in WORKDIR.
-# Skipped when a tool is missing (tests/skip.sh).
-# Usage: installer_test.sh SETUP.EXE BUKVOSDVIG.EXE WORKDIR VERSION NSI MAKENSIS [OPTION...]
+# a virtual X display, driven with real X input where a window asks: a silent
+# install puts the program, its texts, its shortcut and its uninstall entry in
+# place, and the installed program shows its window. While the program runs,
+# neither the uninstaller nor a newer installer changes anything (silent: exit
+# status 5; shown: a box, whose Cancel changes nothing and whose Retry, once it
+# is closed, goes on); the last page starts the program with the rights of the
+# user's desktop, not the installer's. An older version is refused, an older
+# Windows too; a folder the user chose is upgraded where it is; an install for
+# the user alone needs no administrator rights and its uninstall leaves
+# nothing; on Windows 7 the program installs and runs. Leaves screenshots in
+# WORKDIR. Skipped when a tool is missing (tests/skip.sh).
+# Every wait ends as soon as what it waits for is there, and after
+# BUKVOSDVIG_TEST_PATIENCE seconds (120 unless set) at most, saying what it waited for.
+# Usage: installer_test.sh SETUP.EXE BUKVOSDVIG.EXE PROBE.EXE WORKDIR VERSION NSI MAKENSIS [OPTION...]
 set -euo pipefail
 
 if [[ -z ${BUKVOSDVIG_TEST_DISPLAY:-} ]]; then
   # shellcheck source-path=SCRIPTDIR source=../../tests/skip.sh
   source "$(dirname "$0")/../../tests/skip.sh"
-  need_tools wine wineserver wineboot xvfb-run openbox xdotool wmctrl import iconv
+  need_tools wine wineserver wineboot winepath xvfb-run openbox xdotool wmctrl import iconv
   BUKVOSDVIG_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
 setup=$(realpath "$1")
 program=$(realpath "$2")
-work=$(realpath -m "$3")
-version=$4
-nsi=$5
-shift 5
+probe=$(realpath "$3")
+work=$(realpath -m "$4")
+version=$5
+nsi=$6
+shift 6
 makensis=("$@")
 name='Буквосдвиг'
+patience=${BUKVOSDVIG_TEST_PATIENCE:-120}
 
 export LANG=C.UTF-8
 # winemenubuilder would copy the shortcut into the desktop's menus of this
@@ -42,8 +51,9 @@ cleanup() {
   wineserver -k 2>/dev/null || true
 }
 trap cleanup EXIT
+trap 'echo "stopped at line $LINENO: $BASH_COMMAND"' ERR
 wineboot -i </dev/null >/dev/null 2>&1
-# A new prefix of Debian's Wine calls itself Windows 7; the installer wants 10.
+# A new prefix of Debian's Wine calls itself Windows 7.
 windows_version() { wine reg add 'HKCU\Software\Wine' /v Version /d "$1" /f </dev/null >/dev/null 2>&1; }
 windows_version win10
 
@@ -60,33 +70,49 @@ expect() {  # expect WHAT COMMAND...: the command succeeds
   shift
   if "$@"; then echo "ok: $what"; else fail "$what"; fi
 }
+# wait_for WHAT COMMAND...: runs COMMAND until it succeeds, for $patience
+# seconds at most; says what it waited for when they run out.
+wait_for() {
+  local what=$1 start=$SECONDS
+  shift
+  until "$@" >/dev/null 2>&1; do
+    if ((SECONDS - start >= patience)); then
+      echo "timed out after $patience s waiting for $what"
+      return 1
+    fi
+    sleep 0.2
+  done
+}
 
 drive_c=$WINEPREFIX/drive_c
 folder=$drive_c/Program\ Files/Bukvosdvig
-shortcut=$drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/$name.lnk
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+windows_folder='C:\Program Files\Bukvosdvig'
+link_name="$name (Bukvosdvig).lnk"
+shortcut=$drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/$link_name
+machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+user_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+setup_title="$name (Bukvosdvig) Setup"
+uninstall_title="$name (Bukvosdvig) Uninstall"
 
-# The uninstall entries as "KEY VALUE=DATA" lines in UTF-8 (reg query writes
-# the console's code page; reg export writes UTF-16).
+# The uninstall entries under KEY (the machine's unless given) as "KEY
+# VALUE=DATA" lines in UTF-8 (reg query writes the console's code page; reg
+# export writes UTF-16).
 entries() {
   rm -f "$work/uninstall.reg"
-  wine reg export "$uninstall_key" "$work/uninstall.reg" /y </dev/null >/dev/null 2>&1 || return 0
+  wine reg export "${1:-$machine_key}" "$work/uninstall.reg" /y </dev/null >/dev/null 2>&1 || return 0
   iconv -f UTF-16 -t UTF-8 "$work/uninstall.reg" | tr -d '\r' |
     awk '/^\[/ { key = $0; sub(/.*\\/, "", key); sub(/\]$/, "", key) } /^"/ { print key, $0 }'
 }
-value() {  # value KEY NAME: the data of one value of one uninstall entry, as reg export writes it
-  entries | awk -v key="$1" -v name="\"$2\"" '$1 == key { sub(/^[^ ]* /, ""); split($0, kv, "="); if (kv[1] == name) { sub(/^[^=]*=/, ""); print } }'
+value() {  # value NAME [KEY]: the data of one value of the bukvosdvig entry, as reg export writes it
+  entries "${2:-}" | awk -v name="\"$1\"" '$1 == "bukvosdvig" { sub(/^[^ ]* /, ""); split($0, kv, "="); if (kv[1] == name) { sub(/^[^=]*=/, ""); print } }'
 }
-# Waits for the background program PID, which must end within 30 s, and sets
+named_entries() { entries | grep -c "\"DisplayName\"=\"$name (Bukvosdvig)\"" || true; }
+# Waits for the background process PID, $patience seconds at most, and sets
 # exit_status to its exit status (124 where it did not end and was killed).
 wait_exit() {
-  local i
-  for ((i = 0; i < 300; i++)); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.1
-  done
   exit_status=0
-  if kill "$1" 2>/dev/null; then
+  if ! wait_for "process $1 ($2) to end" bash -c "! kill -0 $1"; then
+    kill "$1" 2>/dev/null
     wait "$1" || true
     exit_status=124
   else
@@ -94,33 +120,65 @@ wait_exit() {
   fi
 }
 # The NSIS uninstaller copies itself away and returns at once; its copy ends later.
-wait_gone() {
-  local i
-  for ((i = 0; i < 300; i++)); do
-    [[ -e $1 ]] || return 0
-    sleep 0.2
+gone() { [[ ! -e $1 ]]; }
+
+# The program, started from its Windows path in the background; sets app.
+start_program() {
+  wine "$1" </dev/null >>"$work/program.log" 2>&1 &
+  app=$!
+  wait_for "the window $name of $1" xdotool search --name "^$name\$"
+}
+# The window manager may know the window later than X does.
+close_program() {
+  wait_for "the window manager to close $name" wmctrl -c "$name" || true
+  wait_exit "$app" "the program"
+  app=
+}
+# A window's texts and buttons, read by the probe.
+texts() { wine "$probe" texts "$1" </dev/null 2>/dev/null | tr -d '\r'; }
+shows() { texts "$1" | grep -q -- "$2"; }
+no_window() { [[ -z $(texts "$1") ]]; }
+# press TITLE CAPTION: clicks the button, once the window so titled shows it.
+press() {
+  local where
+  wait_for "the button \"$2\" in \"$1\"" wine "$probe" button "$1" "$2" || return 1
+  where=$(wine "$probe" button "$1" "$2" </dev/null 2>/dev/null | tr -d '\r')
+  # shellcheck disable=SC2086 # x and y
+  xdotool mousemove --sync $where click 1
+}
+# shot NAME: the whole screen into WORKDIR/NAME.png.
+shot() { import -window root "$work/$1.png"; }
+# The installed files, the shortcut and the entry of an all-users installation of VERSION in FOLDER.
+installed_intact() {  # installed_intact WHEN VERSION
+  check "DisplayVersion $1" "\"$2\"" "$(value DisplayVersion)"
+  check "one uninstall entry $1" 1 "$(named_entries)"
+  for file in bukvosdvig.exe LICENSE.txt CHANGELOG.txt uninstall.exe; do
+    expect "$file there $1" test -f "$folder/$file"
   done
-  return 1
+  expect "shortcut there $1" test -f "$shortcut"
+  expect "no file half written $1" test -z "$(find "$folder" -name '*.new')"
 }
 
 echo "-- silent install of $version"
 status=0
 wine "$setup" /S </dev/null >/dev/null 2>&1 || status=$?
 check "exit status" 0 "$status"
-for file in bukvosdvig.exe LICENSE.txt uninstall.exe; do
-  expect "$file in Program Files\\Bukvosdvig" test -f "$folder/$file"
-done
+installed_intact "after the install" "$version"
 expect "the installed program is the one built" cmp -s "$program" "$folder/bukvosdvig.exe"
-expect "shortcut $name.lnk in the Start menu's Programs" test -f "$shortcut"
-check "one uninstall entry named $name" 1 "$(entries | grep -c "\"DisplayName\"=\"$name\"")"
-check DisplayName "\"$name\"" "$(value bukvosdvig DisplayName)"
-check DisplayVersion "\"$version\"" "$(value bukvosdvig DisplayVersion)"
-check Publisher '"The bukvosdvig authors"' "$(value bukvosdvig Publisher)"
-check DisplayIcon '"C:\\Program Files\\Bukvosdvig\\bukvosdvig.exe,0"' "$(value bukvosdvig DisplayIcon)"
-check UninstallString '"\"C:\\Program Files\\Bukvosdvig\\uninstall.exe\""' "$(value bukvosdvig UninstallString)"
-check NoModify dword:00000001 "$(value bukvosdvig NoModify)"
-check NoRepair dword:00000001 "$(value bukvosdvig NoRepair)"
-size=$(value bukvosdvig EstimatedSize)
+expect "LICENSE.txt in CR LF" grep -q $'\r$' "$folder/LICENSE.txt"
+expect "CHANGELOG.txt has this version" grep -q "($version)" "$folder/CHANGELOG.txt"
+expect "shortcut $link_name in the Start menu's Programs, with its Latin name" test -f "$shortcut"
+expect "the shortcut's description" grep -q -a 'S.h.i.f.t.s. .t.h.e. .R.u.s.s.i.a.n' "$shortcut"
+check DisplayName "\"$name (Bukvosdvig)\"" "$(value DisplayName)"
+check Publisher '"The bukvosdvig authors"' "$(value Publisher)"
+check Comments '"Shifts the Russian letters of a text"' "$(value Comments)"
+check URLInfoAbout '"https://github.com/bukvosdvig/bukvosdvig"' "$(value URLInfoAbout)"
+check HelpLink '"https://github.com/bukvosdvig/bukvosdvig#readme"' "$(value HelpLink)"
+check DisplayIcon '"C:\\Program Files\\Bukvosdvig\\bukvosdvig.exe,0"' "$(value DisplayIcon)"
+check UninstallString '"\"C:\\Program Files\\Bukvosdvig\\uninstall.exe\" /ALLUSERS"' "$(value UninstallString)"
+check NoModify dword:00000001 "$(value NoModify)"
+check NoRepair dword:00000001 "$(value NoRepair)"
+size=$(value EstimatedSize)
 kb=$(( ($(stat -c %s "$folder/bukvosdvig.exe") + $(stat -c %s "$folder/uninstall.exe")) / 1024 ))
 if [[ $size == dword:* ]] && (( 16#${size#dword:} >= kb )); then
   echo "ok: EstimatedSize $((16#${size#dword:})) KB"
@@ -129,57 +187,116 @@ else
 fi
 
 echo "-- the installed program starts"
-wine "C:\\Program Files\\Bukvosdvig\\bukvosdvig.exe" </dev/null >"$work/program.log" 2>&1 &
-app=$!
-window=
-for ((i = 0; i < 300; i++)); do
-  window=$(xdotool search --name "^$name\$" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-if [[ -n $window ]]; then
+if start_program "$windows_folder\\bukvosdvig.exe"; then
   echo "ok: window $name shows"
   sleep 1
-  import -window root "$work/installed_program.png"
-  wmctrl -c "$name"
-  wait_exit "$app"
-  check "program's exit status" 0 "$exit_status"
+  shot installed_program
 else
   fail "no window titled $name"
-  kill "$app" 2>/dev/null
 fi
-app=
 
 newer="${version%.*}.$((${version##*.} + 1))"
-echo "-- $newer installed over it"
 "${makensis[@]}" -DVERSION="$newer" -DOUTFILE="$work/newer-setup.exe" "$nsi"
+
+echo "-- while the program runs, the uninstaller changes nothing"
+status=0
+# Run in place (_?=), the uninstaller's exit status is its own.
+# The probe passes the words as they are: Wine would quote the one with a blank.
+wine "$probe" desktop "$windows_folder\\uninstall.exe" /S "_?=$windows_folder" </dev/null >/dev/null 2>&1 || status=$?
+check "silent uninstall's exit status" 5 "$status"
+installed_intact "after a silent uninstall while it runs" "$version"
+wine "$windows_folder\\uninstall.exe" </dev/null >/dev/null 2>&1 &
+uninstaller=$!
+if wait_for "the box saying $name is running" shows "$uninstall_title" "is running"; then
+  shot uninstall_while_running
+  press "$uninstall_title" Cancel || fail "no Cancel"
+  expect "the uninstaller ends after Cancel" wait_for "the uninstaller's windows to go" no_window "$uninstall_title"
+else
+  fail "no box saying $name is running"
+fi
+wait_exit "$uninstaller" "the uninstaller"
+installed_intact "after Cancel in the uninstaller" "$version"
+
+echo "-- while the program runs, $newer changes nothing"
 status=0
 wine "$work/newer-setup.exe" /S </dev/null >/dev/null 2>&1 || status=$?
-check "exit status" 0 "$status"
-check "one uninstall entry named $name" 1 "$(entries | grep -c "\"DisplayName\"=\"$name\"")"
-check "DisplayVersion after the upgrade" "\"$newer\"" "$(value bukvosdvig DisplayVersion)"
-expect "program still there after the upgrade" test -f "$folder/bukvosdvig.exe"
-expect "shortcut still there after the upgrade" test -f "$shortcut"
+check "silent upgrade's exit status" 5 "$status"
+installed_intact "after a silent upgrade while it runs" "$version"
+expect "the program still the one built" cmp -s "$program" "$folder/bukvosdvig.exe"
+# The installer as the desktop starts it, its pages answered.
+run_shown() {  # run_shown SETUP: sets installer and writes its probe's words to desktop.log
+  wine "$probe" desktop "$(winepath -w "$1")" </dev/null >"$work/desktop.log" 2>&1 &
+  installer=$!
+  wait_for "the welcome page" shows "$setup_title" "Welcome to" && press "$setup_title" "Next >" &&
+    wait_for "the licence page" shows "$setup_title" "nothing to agree to" && press "$setup_title" "Next >"
+}
+run_shown "$work/newer-setup.exe" || fail "the installer's first pages"
+if wait_for "the box saying $name is running" shows "$setup_title" "is running"; then
+  shot upgrade_while_running
+  press "$setup_title" Cancel || fail "no Cancel"
+else
+  fail "no box saying $name is running"
+fi
+wait_exit "$installer" "the newer installer"
+check "exit status after Cancel" 5 "$exit_status"
+installed_intact "after Cancel in the installer" "$version"
+
+echo "-- Retry once it is closed upgrades, and the last page starts the program as the user"
+run_shown "$work/newer-setup.exe" || fail "the installer's first pages"
+if wait_for "the box saying $name is running" shows "$setup_title" "is running"; then
+  close_program
+  press "$setup_title" Retry || fail "no Retry"
+else
+  fail "no box saying $name is running"
+fi
+check "the installer as the desktop starts it" "started limited" "$(head -n 1 "$work/desktop.log" | tr -d '\r')"
+if wait_for "the last page" shows "$setup_title" "Completing"; then
+  shot finish_page
+  press "$setup_title" Finish || fail "no Finish"
+else
+  fail "no last page"
+fi
+wait_exit "$installer" "the newer installer"
+check "exit status after Retry" 0 "$exit_status"
+installed_intact "after the upgrade" "$newer"
+if wait_for "the program started from the last page" xdotool search --name "^$name\$"; then
+  check "the program's rights, started from the last page" limited \
+    "$(wine "$probe" elevation </dev/null 2>&1 | tr -d '\r')"
+  wait_for "the window manager to close $name" wmctrl -c "$name" || true
+  wait_for "the program to close" bash -c "! xdotool search --name '^$name\$'" || true
+else
+  fail "the last page did not start the program"
+fi
+
+echo "-- a file the upgrade cannot replace leaves the installed version as it was"
+newest="${version%.*}.$((${version##*.} + 2))"
+"${makensis[@]}" -DVERSION="$newest" -DOUTFILE="$work/newest-setup.exe" "$nsi"
+wine "$probe" hold "$windows_folder\\bukvosdvig.exe" 600 </dev/null >"$work/hold.log" 2>&1 &
+holder=$!
+if wait_for "the program's file to be held" grep -q holding "$work/hold.log"; then
+  status=0
+  wine "$work/newest-setup.exe" /S </dev/null >/dev/null 2>&1 || status=$?
+  check "exit status" 2 "$status"
+  installed_intact "after the failed upgrade" "$newer"
+else
+  fail "the program's file could not be held"
+fi
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null || true
 
 echo "-- $version over $newer is refused"
 status=0
 wine "$setup" /S </dev/null >/dev/null 2>&1 || status=$?
 check "silent downgrade's exit status" 4 "$status"
-check "DisplayVersion after the refused downgrade" "\"$newer\"" "$(value bukvosdvig DisplayVersion)"
+check "DisplayVersion after the refused downgrade" "\"$newer\"" "$(value DisplayVersion)"
 # Not silent, the refusal is a message box; its text is read off the screen.
 wine "$setup" </dev/null >/dev/null 2>&1 &
 app=$!
-box=
-for ((i = 0; i < 300; i++)); do
-  box=$(xdotool search --name "$name" 2>/dev/null | head -n 1) && [[ -n $box ]] && break
-  sleep 0.1
-done
-if [[ -n $box ]]; then
-  echo "ok: a message box: $(xdotool getwindowname "$box")"
-  sleep 1
-  import -window root "$work/downgrade_refused.png"
-  xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
-  wait_exit "$app"
+if wait_for "the box refusing the downgrade" shows "$setup_title" "newer than this"; then
+  echo "ok: a message box: $(texts "$setup_title" | head -n 1)"
+  shot downgrade_refused
+  press "$setup_title" OK || fail "no OK"
+  wait_exit "$app" "the refused installer"
   check "downgrade's exit status after the message" 4 "$exit_status"
 else
   fail "no message box for the downgrade"
@@ -188,20 +305,99 @@ fi
 app=
 
 echo "-- an older Windows is refused"
-wine reg add 'HKCU\Software\Wine' /v Version /d win81 /f </dev/null >/dev/null 2>&1
+windows_version vista
 status=0
 wine "$work/newer-setup.exe" /S </dev/null >/dev/null 2>&1 || status=$?
-check "exit status on Windows 8.1" 3 "$status"
-wine reg delete 'HKCU\Software\Wine' /v Version /f </dev/null >/dev/null 2>&1
+check "exit status on Windows Vista" 3 "$status"
+windows_version win10
 
-echo "-- silent uninstall"
-status=0
-wine "C:\\Program Files\\Bukvosdvig\\uninstall.exe" /S </dev/null >/dev/null 2>&1 || status=$?
-check "exit status" 0 "$status"
-expect "Program Files\\Bukvosdvig removed" wait_gone "$folder"
+echo "-- Retry in the uninstaller once the program is closed uninstalls"
+start_program "$windows_folder\\bukvosdvig.exe" || fail "no window titled $name"
+wine "$windows_folder\\uninstall.exe" </dev/null >/dev/null 2>&1 &
+uninstaller=$!
+if wait_for "the box saying $name is running" shows "$uninstall_title" "is running"; then
+  close_program
+  { press "$uninstall_title" Retry &&
+    wait_for "the confirmation page" shows "$uninstall_title" "will be uninstalled" &&
+    press "$uninstall_title" Uninstall &&
+    wait_for "the uninstall's end" shows "$uninstall_title" "Completed" && shot uninstalled &&
+    press "$uninstall_title" Close; } || fail "the uninstaller's pages"
+else
+  fail "no box saying $name is running"
+fi
+wait_exit "$uninstaller" "the uninstaller"
+expect "Program Files\\Bukvosdvig removed" wait_for "the folder to go" gone "$folder"
 expect "shortcut removed" test ! -e "$shortcut"
-check "uninstall entries named $name" 0 "$(entries | grep -c "\"DisplayName\"=\"$name\"" || true)"
+check "uninstall entries named $name" 0 "$(named_entries)"
 check "uninstall key" "" "$(entries | awk '$1 == "bukvosdvig"')"
+
+echo "-- a folder of the user's is kept by the upgrade"
+tools=$drive_c/Tools/$name
+status=0
+wine "$setup" /S "/D=C:\\Tools\\$name" </dev/null >/dev/null 2>&1 || status=$?
+check "exit status" 0 "$status"
+expect "the program in C:\\Tools\\$name" test -f "$tools/bukvosdvig.exe"
+status=0
+wine "$work/newer-setup.exe" /S </dev/null >/dev/null 2>&1 || status=$?
+check "upgrade's exit status" 0 "$status"
+check "InstallLocation after the upgrade" "\"C:\\\\Tools\\\\$name\"" "$(value InstallLocation)"
+check "DisplayVersion after the upgrade" "\"$newer\"" "$(value DisplayVersion)"
+expect "the upgraded program in C:\\Tools\\$name" test -f "$tools/uninstall.exe"
+expect "nothing in Program Files" test ! -e "$folder"
+status=0
+wine "C:\\Tools\\$name\\uninstall.exe" /S </dev/null >/dev/null 2>&1 || status=$?
+check "uninstall's exit status" 0 "$status"
+expect "C:\\Tools\\$name removed" wait_for "the folder to go" gone "$tools"
+
+echo "-- for this user alone, without administrator rights"
+local_appdata=$(winepath -u "$(wine cmd /c 'echo %LOCALAPPDATA%' </dev/null 2>/dev/null | tr -d '\r')")
+appdata=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' </dev/null 2>/dev/null | tr -d '\r')")
+own=$local_appdata/Programs/Bukvosdvig
+own_shortcut=$appdata/Microsoft/Windows/Start\ Menu/Programs/$link_name
+status=0
+wine "$probe" desktop "$(winepath -w "$setup")" /S /CURRENTUSER </dev/null >"$work/desktop.log" 2>&1 || status=$?
+check "exit status" 0 "$status"
+check "the installer's rights" "started limited" "$(head -n 1 "$work/desktop.log" | tr -d '\r')"
+for file in bukvosdvig.exe LICENSE.txt CHANGELOG.txt uninstall.exe; do
+  expect "$file in %LOCALAPPDATA%\\Programs\\Bukvosdvig" test -f "$own/$file"
+done
+expect "shortcut in the user's Start menu" test -f "$own_shortcut"
+check "the user's uninstall entry" "\"$version\"" "$(value DisplayVersion "$user_key")"
+check "no entry for all users" 0 "$(named_entries)"
+expect "nothing in Program Files" test ! -e "$folder"
+expect "no shortcut for all users" test ! -e "$shortcut"
+if start_program "$(winepath -w "$own/bukvosdvig.exe")"; then
+  echo "ok: the user's program shows its window"
+  close_program
+else
+  fail "the user's program shows no window"
+fi
+quiet=$(value QuietUninstallString "$user_key")
+check "the user's QuietUninstallString" "\"\\\"$(winepath -w "$own" | sed 's/\\/\\\\/g')\\\\uninstall.exe\\\" /CURRENTUSER /S\"" "$quiet"
+status=0
+wine "$probe" desktop "$(winepath -w "$own/uninstall.exe")" /CURRENTUSER /S </dev/null >/dev/null 2>&1 || status=$?
+check "uninstall's exit status" 0 "$status"
+expect "%LOCALAPPDATA%\\Programs\\Bukvosdvig removed" wait_for "the folder to go" gone "$own"
+expect "the user's shortcut removed" test ! -e "$own_shortcut"
+check "the user's uninstall key" "" "$(entries "$user_key" | awk '$1 == "bukvosdvig"')"
+
+echo "-- on Windows 7"
+windows_version win7
+status=0
+wine "$setup" /S </dev/null >/dev/null 2>&1 || status=$?
+check "exit status" 0 "$status"
+if start_program "$windows_folder\\bukvosdvig.exe"; then
+  echo "ok: window $name shows on Windows 7"
+  shot windows7_program
+  close_program
+else
+  fail "no window titled $name on Windows 7"
+fi
+status=0
+wine "$windows_folder\\uninstall.exe" /S </dev/null >/dev/null 2>&1 || status=$?
+check "uninstall's exit status" 0 "$status"
+expect "Program Files\\Bukvosdvig removed" wait_for "the folder to go" gone "$folder"
+windows_version win10
 
 if ((failures > 0)); then
   echo "$failures check(s) failed"

@@ -16,12 +16,23 @@
 //   probe settext CONTROL FILE   sets the control's text to the UTF-16LE FILE
 //   probe memory                 the program's peak commit and working set, in MB
 //   probe shift IN OUT ENCODE STEP   ShiftLetters of the UTF-16LE file IN into OUT
+//   probe texts TITLE            the texts of the shown controls of every shown window so titled
+//   probe button TITLE CAPTION   the middle of the shown button so captioned (without its &), on the screen
+//   probe elevation              the token of the program's process: full, limited or default
+//   probe hold FILE SECONDS      keeps FILE open, shared with nobody, for SECONDS (as a virus scanner may)
+//   probe desktop PROGRAM [ARG...]  runs PROGRAM as the desktop of an administrator's account
+//                                does where UAC is on, prints "started full" or "started limited"
+//                                and exits with its exit status
+//
+// The words after the command are read as UTF-8 from the wide command line,
+// whatever the code page of the Wine prefix.
 #include "shift/shift.h"
 #include "ui/win32/uMain_ids.h"
 
 #include <windows.h>
-// After windows.h, which it builds on.
+// After windows.h, which they build on.
 #include <psapi.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <array>
@@ -32,6 +43,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -209,6 +221,179 @@ int Shift(int /*argc*/, char** argv) {
   return 0;
 }
 
+std::wstring Wide(std::string_view utf8) {
+  std::wstring wide(utf8.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                           wide.data(), static_cast<int>(wide.size()))));
+  return wide;
+}
+
+std::string Utf8(std::wstring_view wide) {
+  std::string utf8(wide.size() * 3, '\0');
+  utf8.resize(
+      static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                                                   static_cast<int>(utf8.size()), nullptr, nullptr)));
+  return utf8;
+}
+
+// The shown top-level windows titled so, the installer's and its message boxes
+// (whose title NSIS ends with a blank on some pages).
+std::vector<HWND> WindowsTitled(const std::wstring& title) {
+  struct Search {
+    const std::wstring& title;
+    std::vector<HWND> found;
+  } search{title, {}};
+  EnumWindows(
+      [](HWND window, LPARAM found) {
+        auto& each = *reinterpret_cast<Search*>(found);
+        std::wstring text = TextOf(window);
+        while (!text.empty() && text.back() == L' ') text.pop_back();
+        if (IsWindowVisible(window) && text == each.title) each.found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::vector<HWND> ShownChildren(HWND window) {
+  std::vector<HWND> children;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM list) {
+        if (IsWindowVisible(child)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+std::wstring WithoutAmpersands(std::wstring text) {
+  std::erase(text, L'&');
+  return text;
+}
+
+int Texts(int /*argc*/, char** argv) {
+  for (HWND window : WindowsTitled(Wide(argv[1])))
+    for (HWND child : ShownChildren(window)) {
+      const std::wstring text = TextOf(child);
+      if (!text.empty()) std::printf("%s\n", Utf8(text).c_str());
+    }
+  return 0;
+}
+
+int Button(int /*argc*/, char** argv) {
+  const std::wstring caption = Wide(argv[2]);
+  for (HWND window : WindowsTitled(Wide(argv[1])))
+    for (HWND child : ShownChildren(window)) {
+      std::array<wchar_t, 16> className{};
+      GetClassNameW(child, className.data(), static_cast<int>(className.size()));
+      if (std::wstring_view(className.data()) != L"Button" || WithoutAmpersands(TextOf(child)) != caption) continue;
+      RECT rect;
+      GetWindowRect(child, &rect);
+      std::printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+      return 0;
+    }
+  return 1;
+}
+
+const char* ElevationOf(HANDLE process) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &token)) Fail("cannot open the process's token");
+  TOKEN_ELEVATION_TYPE type{};
+  DWORD size = 0;
+  const BOOL known = GetTokenInformation(token, TokenElevationType, &type, sizeof type, &size);
+  CloseHandle(token);
+  if (known == FALSE) Fail("no elevation type");
+  switch (type) {
+    case TokenElevationTypeFull:
+      return "full";
+    case TokenElevationTypeLimited:
+      return "limited";
+    case TokenElevationTypeDefault:
+      break;
+  }
+  return "default";
+}
+
+int Elevation(int /*argc*/, char** /*argv*/) {
+  DWORD id = 0;
+  GetWindowThreadProcessId(Form(), &id);
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+  if (!process) Fail("cannot open the program's process");
+  std::printf("%s\n", ElevationOf(process));
+  CloseHandle(process);
+  return 0;
+}
+
+int Hold(int /*argc*/, char** argv) {
+  const HANDLE file =
+      CreateFileW(Wide(argv[1]).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) Fail("cannot open the file");
+  std::printf("holding\n");
+  std::fflush(stdout);
+  Sleep(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)) * 1000);
+  CloseHandle(file);
+  return 0;
+}
+
+// Whether the program's manifest asks for administrator rights, which UAC's
+// consent then gives it.
+bool AsksForAdministrator(const std::wstring& program) {
+  const HMODULE image =
+      LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!image) Fail("cannot read the program");
+  bool asks = false;
+  if (const HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
+    const auto* const bytes = static_cast<const char*>(LockResource(LoadResource(image, found)));
+    const std::string_view manifest(bytes, SizeofResource(image, found));
+    asks = manifest.find("requireAdministrator") != std::string_view::npos ||
+           manifest.find("highestAvailable") != std::string_view::npos;
+  }
+  FreeLibrary(image);
+  return asks;
+}
+
+// The desktop of an administrator's account runs with the limited half of
+// the account's token; a program whose manifest asks for more gets the full
+// one, as UAC gives it after the consent box. The full token is this
+// process's own (Wine's default), the limited one is linked to it.
+int Desktop(int argc, char** argv) {
+  const std::wstring program = Wide(argv[1]);
+  std::wstring commandLine = L"\"" + program + L"\"";
+  for (int i = 2; i < argc; ++i) commandLine += L" " + Wide(argv[i]);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  BOOL created = FALSE;
+  if (AsksForAdministrator(program)) {
+    created = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &started);
+  } else {
+    HANDLE own = nullptr;
+    TOKEN_LINKED_TOKEN linked{};
+    DWORD size = 0;
+    HANDLE limited = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &own) ||
+        !GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size) ||
+        !DuplicateTokenEx(linked.LinkedToken, MAXIMUM_ALLOWED, nullptr, SecurityImpersonation, TokenPrimary, &limited))
+      Fail("no limited token");
+    created = CreateProcessAsUserW(limited, program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &started);
+    CloseHandle(limited);
+    CloseHandle(linked.LinkedToken);
+    CloseHandle(own);
+  }
+  if (created == FALSE) Fail("cannot start the program");
+  std::printf("started %s\n", ElevationOf(started.hProcess));
+  std::fflush(stdout);
+  WaitForSingleObject(started.hProcess, INFINITE);
+  DWORD status = 0;
+  GetExitCodeProcess(started.hProcess, &status);
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  return static_cast<int>(status);
+}
+
 // A command's name, how many words it takes after its name (fewest, most), and what it does.
 struct Command {
   std::string_view name;
@@ -222,12 +407,25 @@ constexpr std::array Commands{
     Command{"rect", 1, 1, Rect},       Command{"client", 0, 0, Client},     Command{"focus", 0, 0, Focus},
     Command{"error", 0, 0, Error},     Command{"refusals", 0, 0, Refusals}, Command{"post", 3, 3, Post},
     Command{"settext", 2, 2, SetText}, Command{"memory", 0, 0, Memory},     Command{"shift", 4, 4, Shift},
+    Command{"texts", 1, 1, Texts},     Command{"button", 2, 2, Button},     Command{"elevation", 0, 0, Elevation},
+    Command{"hold", 2, 2, Hold},       Command{"desktop", 1, 64, Desktop},
 };
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int /*argc*/, char** /*argv*/) {
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  int argc = 0;
+  wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::vector<std::string> utf8;
+  utf8.reserve(static_cast<std::size_t>(argc));
+  for (int i = 0; i < argc; ++i) utf8.push_back(Utf8(wide[i]));
+  LocalFree(wide);
+  std::vector<char*> pointers;
+  pointers.reserve(utf8.size() + 1);
+  for (std::string& word : utf8) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  char** const argv = pointers.data();
   const std::string_view name = argc > 1 ? argv[1] : "";
   const int words = argc - 2;
   const auto* const command = std::find_if(Commands.begin(), Commands.end(), [&](const Command& each) {

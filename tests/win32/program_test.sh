@@ -43,6 +43,9 @@ for ((i = 0; i < 600; i++)); do
   sleep 0.1
 done
 [[ -f $WINEPREFIX/system.reg ]] || wineboot -i </dev/null >/dev/null 2>&1
+# The oldest Windows the program runs on, whatever Wine's default: the window
+# and its suites meet Windows 7 (the DPI fallbacks hide the newer functions).
+wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f </dev/null >/dev/null 2>&1
 
 failures=0
 fail() {
@@ -419,6 +422,13 @@ for control in "Label1 93" "Label2 75" "btEncode 137" "btDecode 137"; do
 done
 import -window root "$work/win32_144dpi.png"
 close_program
+# The fallbacks for Windows 8.1 and 7 at a DPI of their own too (and at 96
+# with the other suites below); the prefix calls itself Windows 7.
+for suite in "${in_process_tests[@]}"; do
+  [[ $suite == */dpi_fallback_test.exe ]] || continue
+  echo "-- $(basename "$suite" .exe) at 144 dpi"
+  wine "$suite" </dev/null 2>/dev/null | tr -d '\r' || fail "$(basename "$suite" .exe) at 144 dpi"
+done
 set_dpi 96
 
 for suite in "${in_process_tests[@]}"; do

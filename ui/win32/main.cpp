@@ -6,11 +6,19 @@
 
 // The parameters named as the system headers declare them.
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR /*lpCmdLine*/, int nShowCmd) {
+  // Held while the program runs, so that its installer and uninstaller can
+  // tell that bukvosdvig.exe is in use and ask for it to be closed; in every
+  // session, for a copy another user runs locks the file too. Where another
+  // user's copy already made it, this one is refused it and runs all the same.
+  const HANDLE running = CreateMutexW(nullptr, FALSE, L"Global\\Bukvosdvig.Running");
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
   InitCommonControlsEx(&controls);
 
   TForm1 window(hInstance);
-  if (!window.Handle()) return 1;
+  if (!window.Handle()) {
+    if (running) CloseHandle(running);
+    return 1;
+  }
   Form1 = &window;
   ShowWindow(window.Handle(), nShowCmd);
 
@@ -21,5 +29,6 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR /*lp
     DispatchMessageW(&message);
   }
   Form1 = nullptr;
+  if (running) CloseHandle(running);
   return static_cast<int>(message.wParam);
 }

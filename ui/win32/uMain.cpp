@@ -3,6 +3,7 @@
 #include "shift/shift.h"
 #include "step/click.h"
 #include "step/click_memory.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/memo_text.h"
 #include "ui/win32/uMain_ids.h"
 #include "ui/win32/wide.h"
@@ -172,7 +173,7 @@ void TForm1::OnInit() {
   SetWindowSubclass(mmText, MemoProc, MemoSubclassId, reinterpret_cast<DWORD_PTR>(this));
   KeepDialogFromRescaling(handle_);
 
-  FitTo(GetDpiForWindow(handle_));
+  FitTo(win32::DpiOf(handle_));
   // The design's client area, widened to the strip and with the text area's
   // design height below a strip that grew.
   const int dpi = static_cast<int>(dpi_);
@@ -192,8 +193,8 @@ void TForm1::OnInit() {
 
 SIZE TForm1::OuterSize(SIZE client, UINT Dpi) const {
   RECT rect{0, 0, client.cx, client.cy};
-  AdjustWindowRectExForDpi(&rect, static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE)), Dpi);
+  win32::AdjustForDpi(rect, static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE)),
+                      static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE)), Dpi);
   return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
@@ -213,7 +214,7 @@ SIZE TForm1::SizeAt(UINT Dpi) const {
 void TForm1::LoadIcons(UINT Dpi) {
   auto* const instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
   for (const int which : {ICON_BIG, ICON_SMALL}) {
-    const int size = GetSystemMetricsForDpi(which == ICON_BIG ? SM_CXICON : SM_CXSMICON, Dpi);
+    const int size = win32::SystemMetricAt(which == ICON_BIG ? SM_CXICON : SM_CXSMICON, Dpi);
     HICON& icon = icons_[which == ICON_BIG ? 0 : 1];
     const HICON previous = icon;
     icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_BUKVOSDVIG), IMAGE_ICON, size, size, 0));
@@ -264,8 +265,8 @@ form_layout::Strip TForm1::StripIn(HFONT Font, UINT Dpi) const {
   if (current != Font) SendMessageW(seN.Edit(), WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
   const LRESULT margins = SendMessageW(seN.Edit(), EM_GETMARGINS, 0, 0);
   if (current != Font) SendMessageW(seN.Edit(), WM_SETFONT, reinterpret_cast<WPARAM>(current), FALSE);
-  m.EditFrame = 2 * GetSystemMetricsForDpi(SM_CXEDGE, Dpi) + LOWORD(margins) + HIWORD(margins) + 2;
-  m.SpinWidth = GetSystemMetricsForDpi(SM_CXVSCROLL, Dpi);
+  m.EditFrame = 2 * win32::SystemMetricAt(SM_CXEDGE, Dpi) + LOWORD(margins) + HIWORD(margins) + 2;
+  m.SpinWidth = win32::SystemMetricAt(SM_CXVSCROLL, Dpi);
   return form_layout::StripAt(static_cast<int>(Dpi), m);
 }
 
