@@ -2,7 +2,8 @@
 code units) against the browser's own floor, side by side in one run: the
 floor reads the text area and assigns it a text of the same length (the
 click's own result, made beforehand), the click is btEncodeClick; both until
-the text area's new layout is done. Also what the click's undo keeps, and the
+the text area's new layout is done. "own" is the click's own part alone: the
+text written into the module's memory, trimmed and shifted there, read back. Also what the click's undo keeps, and the
 time to the first paint from a cold and a warm cache.
 
 Usage: /usr/bin/python3 bench/web/click_bench.py SITE_DIR [REPEATS]
@@ -41,6 +42,10 @@ RUN = """const done = arguments[arguments.length - 1];
         mmText.value = benchResult;
       } else if (kind === 'same') {
         mmText.value = mmText.value;
+      } else if (kind === 'own') {
+        if (Shifted(mmText.value, true, 1) !== benchResult) throw new Error('another shift');
+        done(performance.now() - t0);
+        return;
       } else {
         await btEncodeClick({currentTarget: btEncode});
       }
@@ -53,18 +58,19 @@ RUN = """const done = arguments[arguments.length - 1];
 
 def click_table(site, repeats):
     url = pathlib.Path(site, "index.html").as_uri()
-    print("size   floor ms   click ms   ratio   (same-text assignment ms)")
+    print("size   floor ms   click ms   ratio   own ms   (same-text assignment ms)")
     with browser.chromium(800, 600) as d:
         browser.load(d, url)
         for mb in (1, 10, 50):
             d.execute_async_script(SETUP, LINE, mb)
-            times = {"floor": [], "click": [], "same": []}
+            times = {"floor": [], "click": [], "same": [], "own": []}
             for _ in range(repeats):
-                for kind in ("floor", "click", "same"):
+                for kind in ("floor", "click", "same", "own"):
                     times[kind].append(d.execute_async_script(RUN, kind))
             floor, click = statistics.median(times["floor"]), statistics.median(times["click"])
-            print("%2d MB  %9.0f  %9.0f   %5.2f   (%.1f)" % (mb, floor, click, click / floor,
-                                                           statistics.median(times["same"])), flush=True)
+            print("%2d MB  %9.0f  %9.0f   %5.2f   %6.0f   (%.1f)" % (
+                mb, floor, click, click / floor, statistics.median(times["own"]), statistics.median(times["same"])),
+                flush=True)
     with browser.chromium(800, 600) as d:
         browser.load(d, url)
         d.execute_async_script(SETUP, LINE, 10)
