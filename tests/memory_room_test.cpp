@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -196,16 +197,24 @@ INSTANTIATE_TEST_SUITE_P(
                  Available}),
     [](const testing::TestParamInfo<RoomCase>& info) { return std::string(info.param.name); });
 
-// This machine's own files, whatever its group: some room, and never more
-// than the system has available.
-TEST(RoomOfThisProcess, IsKnownAndWithinWhatIsAvailable) {
-  const auto all = ui::MemoryRoom("/", {});
-  ASSERT_TRUE(all.has_value());
+std::uint64_t MemAvailable() {
   std::ifstream meminfo("/proc/meminfo");
   std::string name;
   std::uint64_t kilobytes = 0;
   while (meminfo >> name >> kilobytes && name != "MemAvailable:") meminfo.ignore(1 << 10, '\n');
-  EXPECT_LE(*all, kilobytes * 1024);
+  return kilobytes * 1024;
+}
+
+// This machine's own files, whatever its group: some room, and never more
+// than the system has available. Other programs change that figure between
+// two reads, so the room is held to the larger of a read before and after it,
+// with a little slack for a change that came and went between them.
+TEST(RoomOfThisProcess, IsKnownAndWithinWhatIsAvailable) {
+  const std::uint64_t before = MemAvailable();
+  const auto all = ui::MemoryRoom("/", {});
+  const std::uint64_t after = MemAvailable();
+  ASSERT_TRUE(all.has_value());
+  EXPECT_LE(*all, std::max(before, after) + 64 * MiB);
   EXPECT_LE(ui::MemoryRoom("/", ui::OwnLimits()), all);
 }
 
