@@ -53,6 +53,7 @@ class HardInputsTest : public QObject {
   void hundredMegabytesPastedShiftAndBack();
   void manyClicksAreUndoneAsFarAsTheHistoryHolds();
   void theHistoryOfTenMegabytesEndsCleanly();
+  void textPastedAndDeletedCountsAgainstTheHistory();
   void garbagePastedIntoTheStepBox_data();
   void garbagePastedIntoTheStepBox();
   void everyStepShiftsOrIsRefused();
@@ -151,6 +152,34 @@ void HardInputsTest::theHistoryOfTenMegabytesEndsCleanly() {
     QVERIFY2(AreaText(*ui_.mmText) == texts[at], qPrintable(QStringLiteral("redo to text %1").arg(at)));
   }
   QVERIFY(!test::MenuEntryEnabled(*ui_.mmText, "edit-redo"));
+  ui_.mmText->clear();
+}
+
+void HardInputsTest::textPastedAndDeletedCountsAgainstTheHistory() {
+  // A document keeps a text pasted into it and deleted again, for its own
+  // undo. Ten rounds of pasting 10 MB, typing one letter over it and a click
+  // leave ten documents of one letter each that hold 10 MB apiece: more than
+  // the history's budget, which must end before the text they started from.
+  const QString start = QStringLiteral("начало");
+  ui_.mmText->setPlainText(start);
+  QGuiApplication::clipboard()->setText(MixedText(5'000'000));
+  for (int round = 0; round < 10; ++round) {
+    ui_.mmText->setFocus();
+    QTest::keyClick(ui_.mmText, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(ui_.mmText, Qt::Key_A, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, ui_.mmText, Qt::Key_unknown, QStringLiteral("я"), Qt::NoModifier);
+    QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+    QCOMPARE(AreaText(*ui_.mmText), QStringLiteral("а"));
+  }
+  QGuiApplication::clipboard()->clear();
+
+  ui_.mmText->setFocus();
+  int undone = 0;
+  for (; undone < 200 && test::MenuEntryEnabled(*ui_.mmText, "edit-undo"); ++undone) {
+    QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY2(AreaText(*ui_.mmText) != start, qPrintable(QStringLiteral("undo %1 reached the start").arg(undone + 1)));
+  }
+  QVERIFY2(undone < 200, "the history did not end");
   ui_.mmText->clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPlainTextDocumentLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -13,18 +14,9 @@ namespace {
 // and 36.5 MiB once shown again, about 470 bytes a line beside the text.
 constexpr std::uint64_t BytesPerUnit = 2;
 constexpr std::uint64_t BytesPerBlock = 480;
-
-std::uint64_t Bytes(const QTextDocument& document) {
-  return TextHistory::DocumentBytes(static_cast<std::uint64_t>(document.characterCount()),
-                                    static_cast<std::uint64_t>(document.blockCount()));
-}
-
-std::unique_ptr<QTextDocument> PlainDocument() {
-  auto document = std::make_unique<QTextDocument>();
-  // A plain text area shows only documents laid out as plain text; the document owns its layout.
-  document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
-  return document;
-}
+// The document, its layout and its first line, whatever the text: so that a
+// history of many short texts has a bound too.
+constexpr std::uint64_t BytesPerDocument = 4096;
 
 // What the text area has set on the document it shows.
 void CopySettings(const QTextDocument& from, QTextDocument& to) {
@@ -37,11 +29,30 @@ void CopySettings(const QTextDocument& from, QTextDocument& to) {
 }  // namespace
 
 std::uint64_t TextHistory::DocumentBytes(std::uint64_t units, std::uint64_t blocks) {
-  return units * BytesPerUnit + blocks * BytesPerBlock;
+  return BytesPerDocument + units * BytesPerUnit + blocks * BytesPerBlock;
+}
+
+std::uint64_t TextHistory::Bytes(std::size_t index) const {
+  const Kept& kept = *documents_[index];
+  // A document appends what is typed or pasted to its storage and keeps what
+  // is deleted for its undo: a text pasted and deleted again still counts.
+  const auto units = std::max(kept.written, static_cast<std::uint64_t>(kept.document->characterCount()));
+  return DocumentBytes(units, static_cast<std::uint64_t>(kept.document->blockCount()));
+}
+
+std::unique_ptr<TextHistory::Kept> TextHistory::NewDocument() {
+  auto kept = std::make_unique<Kept>();
+  kept->document = std::make_unique<QTextDocument>();
+  QTextDocument& document = *kept->document;
+  // A plain text area shows only documents laid out as plain text; the document owns its layout.
+  document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+  QObject::connect(&document, &QTextDocument::contentsChange, &document,
+                   [written = &kept->written](int, int, int added) { *written += static_cast<std::uint64_t>(added); });
+  return kept;
 }
 
 TextHistory::TextHistory(const QTextDocument& settings) {
-  documents_.push_back(PlainDocument());
+  documents_.push_back(NewDocument());
   CopySettings(settings, Shown());
 }
 
@@ -55,12 +66,12 @@ QTextDocument& TextHistory::Add() {
   // while, newest first, they fit the budget together.
   std::uint64_t older = 0;
   std::size_t keep = documents_.size() - 1;
-  while (keep > 0 && older + Bytes(*documents_[keep - 1]) <= BudgetBytes) older += Bytes(*documents_[--keep]);
+  while (keep > 0 && older + Bytes(keep - 1) <= BudgetBytes) older += Bytes(--keep);
   documents_.erase(documents_.begin(), documents_.begin() + static_cast<std::ptrdiff_t>(keep));
 
-  auto document = PlainDocument();
-  CopySettings(before, *document);
-  documents_.push_back(std::move(document));
+  auto kept = NewDocument();
+  CopySettings(before, *kept->document);
+  documents_.push_back(std::move(kept));
   shown_ = documents_.size() - 1;
   return Shown();
 }

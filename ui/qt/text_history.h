@@ -20,13 +20,20 @@ class TextHistory {
   static constexpr std::uint64_t BudgetBytes = std::uint64_t{64} << 20;
 
   // What a document of `units` UTF-16 code units in `blocks` lines holds
-  // once it has been shown: its text and each line's layout.
+  // once it has been shown: its text and each line's layout, and the part
+  // that every document has, however short.
   static std::uint64_t DocumentBytes(std::uint64_t units, std::uint64_t blocks);
+
+  // What the document at `index`, oldest first, is counted as holding: by
+  // DocumentBytes, its text being every code unit ever written into it,
+  // which its storage keeps for as long as its own undo may bring them back.
+  std::uint64_t Bytes(std::size_t index) const;
+  std::size_t Count() const { return documents_.size(); }
 
   // The history starts with one empty document, shown, with the settings of `settings`.
   explicit TextHistory(const QTextDocument& settings);
 
-  QTextDocument& Shown() const { return *documents_[shown_]; }
+  QTextDocument& Shown() const { return *documents_[shown_]->document; }
   bool CanUndo() const { return Shown().isUndoAvailable() || shown_ > 0; }
   bool CanRedo() const { return Shown().isRedoAvailable() || shown_ + 1 < documents_.size(); }
 
@@ -48,6 +55,13 @@ class TextHistory {
   void DropAfterShown();
 
  private:
-  std::vector<std::unique_ptr<QTextDocument>> documents_;
+  // A document and the code units written into it so far.
+  struct Kept {
+    std::uint64_t written = 0;  // outlives the document, whose changes it counts
+    std::unique_ptr<QTextDocument> document;
+  };
+  static std::unique_ptr<Kept> NewDocument();
+
+  std::vector<std::unique_ptr<Kept>> documents_;
   std::size_t shown_ = 0;
 };
