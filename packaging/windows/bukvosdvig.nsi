@@ -400,7 +400,10 @@ Function un.onInit
     Pop $0
     ${If} $0 != Admin
     ${AndIfNot} ${Silent}
-      ExecShellWait runas "$EXEPATH" "$R0"
+      ; This is the copy the uninstaller made of itself, which has lost its
+      ; _?= argument: given again, the copy runs in place, on this folder,
+      ; and is waited for.
+      ExecShellWait runas "$EXEPATH" '$R0 _?=$INSTDIR'
       Quit
     ${EndIf}
   ${EndIf}
