@@ -47,7 +47,14 @@ std::unique_ptr<TextHistory::Kept> TextHistory::NewDocument() {
   // A plain text area shows only documents laid out as plain text; the document owns its layout.
   document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
   QObject::connect(&document, &QTextDocument::contentsChange, &document,
-                   [written = &kept->written](int, int, int added) { *written += static_cast<std::uint64_t>(added); });
+                   [written = &kept->written, &document](int, int, int added) {
+                     // A change that leaves no undo or redo behind (setPlainText(), clear())
+                     // started the storage afresh with the text it holds now.
+                     if (!document.isUndoAvailable() && !document.isRedoAvailable())
+                       *written = static_cast<std::uint64_t>(document.characterCount());
+                     else
+                       *written += static_cast<std::uint64_t>(added);
+                   });
   return kept;
 }
 

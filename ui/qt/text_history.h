@@ -55,7 +55,7 @@ class TextHistory {
   void DropAfterShown();
 
  private:
-  // A document and the code units written into it so far.
+  // A document and the code units written into it since it last started afresh.
   struct Kept {
     std::uint64_t written = 0;  // outlives the document, whose changes it counts
     std::unique_ptr<QTextDocument> document;
