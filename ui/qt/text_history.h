@@ -25,10 +25,10 @@ class TextHistory {
   static std::uint64_t DocumentBytes(std::uint64_t units, std::uint64_t blocks);
 
   // What the document at `index`, oldest first, is counted as holding: by
-  // DocumentBytes, its text being every code unit ever written into it,
-  // which its storage keeps for as long as its own undo may bring them back.
+  // DocumentBytes, its text being every code unit written into it since it
+  // last started afresh, which its storage keeps for as long as its own undo
+  // may bring them back.
   std::uint64_t Bytes(std::size_t index) const;
-  std::size_t Count() const { return documents_.size(); }
 
   // The history starts with one empty document, shown, with the settings of `settings`.
   explicit TextHistory(const QTextDocument& settings);
