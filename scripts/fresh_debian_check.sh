@@ -137,15 +137,7 @@ if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
   echo "fresh_debian_check: uncommitted changes are not part of the check; it tests $head"
 fi
 
-mkdir -p "$area"
-# Every process of the run inherits the lock, so that it is free only when
-# the last of them has ended.
-exec 9>>"$area/lock"
-if ! flock --nonblock 9; then
-  echo "fresh_debian_check: another check runs in this checkout (process $(cat "$area/lock.pid" 2>/dev/null || echo '?')); waiting for it to end"
-  flock 9
-fi
-echo "$$" >"$area/lock.pid"
+bukvosdvig_fresh_check_lock "$area" fresh_debian_check
 
 # The processes whose root or working folder is in the system. A run killed
 # outright leaves none for long, as the kernel ends its namespace, but that

@@ -138,6 +138,22 @@ bukvosdvig_build() {
   cmake --build --preset "$preset" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }
 
+# Takes the lock of the fresh system's check in AREA (build-fresh/) on file
+# descriptor 9, waiting while another run holds it; every process started
+# from then on inherits it, so that it is free only when the last of them has
+# ended. WHO names the caller in the message. scripts/fresh_debian_check.sh
+# and its own test take it, so that they never share the folder.
+bukvosdvig_fresh_check_lock() {
+  local area=$1 who=$2
+  mkdir -p "$area"
+  exec 9>>"$area/lock"
+  if ! flock --nonblock 9; then
+    echo "$who: another check runs in this checkout (process $(cat "$area/lock.pid" 2>/dev/null || echo '?')); waiting for it to end"
+    flock 9
+  fi
+  echo "$$" >"$area/lock.pid"
+}
+
 # Builds the Windows program (preset windows) and runs its tests under Wine
 # with the given ctest arguments.
 bukvosdvig_windows() {

@@ -16,13 +16,9 @@ area=$PWD/build-fresh
 work=$area/test
 # The real check's lock, held for the whole test: a check of this checkout
 # waits for the test, and the test for a check, as two checks do.
-mkdir -p "$area"
-exec 8>>"$area/lock"
-if ! flock --nonblock 8; then
-  echo "fresh_check_test: a check runs in this checkout (process $(cat "$area/lock.pid" 2>/dev/null || echo '?')); waiting for it to end"
-  flock 8
-fi
-echo "$$" >"$area/lock.pid"
+# shellcheck source=scripts/setup.sh
+source scripts/setup.sh
+bukvosdvig_fresh_check_lock "$area" fresh_check_test
 rm -rf "$work"
 mkdir -p "$work"
 
