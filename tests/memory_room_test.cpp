@@ -206,16 +206,20 @@ std::uint64_t MemAvailable() {
 }
 
 // This machine's own files, whatever its group: some room, and never more
-// than the system has available. Other programs change that figure between
-// two reads, so the room is held to the larger of a read before and after it,
-// with a little slack for a change that came and went between them.
+// than the system has available, with or without this process's own limits.
+// Other programs change that figure between two reads, so each room is held
+// to the larger of a read just before and just after it, with a little slack
+// for a change that came and went between them.
 TEST(RoomOfThisProcess, IsKnownAndWithinWhatIsAvailable) {
-  const std::uint64_t before = MemAvailable();
-  const auto all = ui::MemoryRoom("/", {});
-  const std::uint64_t after = MemAvailable();
-  ASSERT_TRUE(all.has_value());
-  EXPECT_LE(*all, std::max(before, after) + 64 * MiB);
-  EXPECT_LE(ui::MemoryRoom("/", ui::OwnLimits()), all);
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "with this process's limits" : "without limits");
+    const std::uint64_t before = MemAvailable();
+    const auto room = ui::MemoryRoom("/", own ? ui::OwnLimits() : ui::ProcessLimits{});
+    const std::uint64_t after = MemAvailable();
+    ASSERT_TRUE(room.has_value());
+    EXPECT_GT(*room, 0U);
+    EXPECT_LE(*room, std::max(before, after) + 64 * MiB);
+  }
 }
 
 }  // namespace
