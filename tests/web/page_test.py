@@ -356,9 +356,19 @@ def check_10_mb(p, out):
     line = "Съешь же ещё этих мягких французских булок, да выпей чаю. Ёж!\n"
     count = 10 * 2 ** 20 // len(line)
     p.js("mmText.value = arguments[0].repeat(arguments[1])", line, count)
+    # The cursor over each control while the click works: what the pointer finds at its centre.
+    p.js("""window.busyCursors = null;
+        new MutationObserver((records, observer) => {
+          observer.disconnect();
+          busyCursors = ['mmText', 'btEncode', 'btDecode', 'seN', 'Label1'].map((id) => {
+            const at = document.getElementById(id).getBoundingClientRect();
+            return getComputedStyle(document.elementFromPoint(at.x + at.width / 2, at.y + at.height / 2)).cursor;
+          });
+        }).observe(document.getElementById('Busy'), {attributes: true, attributeFilter: ['hidden']});""")
     started = time.monotonic()
     p.clicked("btEncode")
     seconds = time.monotonic() - started
+    expect(p.js("return busyCursors"), ["progress"] * 5, "the cursor over the controls during a 10 MB click")
     ok = p.js("return mmText.value === (arguments[0].repeat(arguments[1] - 1) + arguments[2])",
               shifted(line, True, 1) + "\n", count, shifted(line, True, 1))
     expect(ok, True, "10 MB shifted by 1")
