@@ -3,8 +3,12 @@ code units) against the browser's own floor, side by side in one run: the
 floor reads the text area and assigns it a text of the same length (the
 click's own result, made beforehand), the click is btEncodeClick; both until
 the text area's new layout is done. "own" is the click's own part alone: the
-text written into the module's memory, trimmed and shifted there, read back. Also what the click's undo keeps, and the
-time to the first paint from a cold and a warm cache.
+text written into the module's memory, trimmed and shifted there, read back;
+"busy" the frame the click waits for to show its busy cursor. Chromium's
+layout of one text wanders between two speeds from one run to the next, so
+each figure is given as the median and the fastest of REPEATS. Also what the
+click's undo keeps, and the time to the first paint from a cold and a warm
+cache.
 
 Usage: /usr/bin/python3 bench/web/click_bench.py SITE_DIR [REPEATS]
 """
@@ -42,6 +46,13 @@ RUN = """const done = arguments[arguments.length - 1];
         mmText.value = benchResult;
       } else if (kind === 'same') {
         mmText.value = mmText.value;
+      } else if (kind === 'busy') {
+        const busy = document.getElementById('Busy');
+        busy.hidden = false;
+        await Painted();
+        busy.hidden = true;
+        done(performance.now() - t0);
+        return;
       } else if (kind === 'own') {
         if (Shifted(mmText.value, true, 1) !== benchResult) throw new Error('another shift');
         done(performance.now() - t0);
@@ -58,19 +69,23 @@ RUN = """const done = arguments[arguments.length - 1];
 
 def click_table(site, repeats):
     url = pathlib.Path(site, "index.html").as_uri()
-    print("size   floor ms   click ms   ratio   own ms   (same-text assignment ms)")
+    print("size   floor ms      click ms      click / floor      own ms  busy ms  (same-text assignment ms)")
+    print("       median fastest  median fastest  median fastest")
+    kinds = ("floor", "click", "same", "own", "busy")
     with browser.chromium(800, 600) as d:
         browser.load(d, url)
         for mb in (1, 10, 50):
             d.execute_async_script(SETUP, LINE, mb)
-            times = {"floor": [], "click": [], "same": [], "own": []}
+            times = {kind: [] for kind in kinds}
             for _ in range(repeats):
-                for kind in ("floor", "click", "same", "own"):
+                for kind in kinds:
                     times[kind].append(d.execute_async_script(RUN, kind))
-            floor, click = statistics.median(times["floor"]), statistics.median(times["click"])
-            print("%2d MB  %9.0f  %9.0f   %5.2f   %6.0f   (%.1f)" % (
-                mb, floor, click, click / floor, statistics.median(times["own"]), statistics.median(times["same"])),
-                flush=True)
+            median = {kind: statistics.median(times[kind]) for kind in kinds}
+            fastest = {kind: min(times[kind]) for kind in kinds}
+            print("%2d MB  %6.0f %6.0f   %6.0f %6.0f    %5.2f %5.2f    %6.0f  %6.0f   (%.1f)" % (
+                mb, median["floor"], fastest["floor"], median["click"], fastest["click"],
+                median["click"] / median["floor"], fastest["click"] / fastest["floor"],
+                median["own"], median["busy"], median["same"]), flush=True)
     with browser.chromium(800, 600) as d:
         browser.load(d, url)
         d.execute_async_script(SETUP, LINE, 10)
@@ -122,7 +137,7 @@ def first_paint(site):
 
 def main():
     site = os.path.abspath(sys.argv[1])
-    repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 7
     started = time.monotonic()
     click_table(site, repeats)
     first_paint(site)
