@@ -158,10 +158,13 @@ def check_keyboard_order(p, out):
     for _ in range(5):
         p.keys(Keys.TAB)
         order.append(p.active())
-    expect(order, ["btEncode", "btDecode", "mmText", "seN", "btEncode"], "Tab order from the step box")
+    # The copy button sits in the text area's corner and comes after it.
+    expect(order, ["btEncode", "btDecode", "mmText", "btCopy", "seN"], "Tab order from the step box")
     p.chord(Keys.SHIFT, Keys.TAB)
+    expect(p.active(), "btCopy", "Shift+Tab round from the step box")
     p.chord(Keys.SHIFT, Keys.TAB)
-    expect(p.active(), "mmText", "Shift+Tab round from the step box")
+    expect(p.active(), "mmText", "Shift+Tab from the copy button")
+    p.keys(Keys.TAB)
     p.keys(Keys.TAB)
     expect((p.active(), p.js("return [seN.selectionStart, seN.selectionEnd]")), ("seN", [0, 1]),
            "the step box's text selected when Tab comes round to it")
@@ -169,7 +172,7 @@ def check_keyboard_order(p, out):
     p.chord(Keys.SHIFT, Keys.TAB)
     expect(p.active(), "seN", "Shift+Tab from a button")
     p.chord(Keys.SHIFT, Keys.TAB)
-    expect(p.active(), "mmText", "Shift+Tab from the step box")
+    expect(p.active(), "btCopy", "Shift+Tab from the step box")
     p.keys(Keys.TAB)
     # A press on the strip or a label leaves the focus where it is.
     for id_ in ("Label1", "Label2"):
@@ -377,6 +380,52 @@ def check_10_mb(p, out):
     print("  a 10 MB click took %.1f s here" % seconds)
 
 
+def check_input_during_click(p, out):
+    """Keys, a copy and a press that come right after a click on a 2 MB text,
+    before it has shifted it, wait for it and then act on its result, in
+    order. The frame that shows the busy cursor is held back until the keys
+    are in, as on a slow machine, where it comes after them."""
+    line = "Съешь же ещё этих мягких французских булок, да выпей чаю. Ёж!\n"
+    count = 2 * 2 ** 20 // len(line)
+    hold = "window.Painted = () => new Promise((resolve) => { window.releaseFrame = resolve; });"
+    release = "window.releaseFrame()"
+    wait = "return document.getElementById('Busy').hidden && !mmText.hasAttribute('aria-busy')"
+    p.js("mmText.value = arguments[0].repeat(arguments[1])", line, count)
+    p.js(hold)
+    p.keys(Keys.TAB)
+    expect(p.active(), "btEncode", "Tab to «Кодировать»")
+    # Space clicks, two Tabs reach the text area, and the letters go at its end.
+    ActionChains(p.d).send_keys(Keys.SPACE, Keys.TAB, Keys.TAB).key_down(Keys.CONTROL).send_keys(Keys.END) \
+        .key_up(Keys.CONTROL).send_keys("Жж").perform()
+    p.js(release)
+    browser.wait_until(p.d, wait, "the click to end", timeout=300)
+    after = shifted(line * count, True, 1)
+    expect(p.js("return mmText.value === arguments[0]", after + "Жж"), True,
+           "the letters typed right after the click come after the shifted text")
+    expect(p.active(), "mmText", "the focus after the keys")
+    # A click with the mouse, then at once the whole text copied and pasted
+    # at its end: what was copied is the click's result.
+    p.set_text(line * count)
+    p.js(hold)
+    ActionChains(p.d).move_to_element(p.el("btDecode")).click().send_keys(Keys.TAB).key_down(Keys.CONTROL) \
+        .send_keys("a").send_keys("c").send_keys(Keys.END).send_keys("v").key_up(Keys.CONTROL).perform()
+    p.js(release)
+    browser.wait_until(p.d, wait, "the click to end", timeout=300)
+    back = shifted(line * count, False, 1)
+    expect(p.js("return mmText.value === arguments[0] + arguments[0]", back), True,
+           "a copy taken right after the click, pasted at the end: the click's result twice")
+    # A press on the busy layer: the click ends, the press is refused with the beep and the focus stays.
+    p.set_text(line * count)
+    p.js(hold)
+    p.click("btEncode")
+    ActionChains(p.d).move_to_element(p.el("mmText")).click().perform()
+    p.js(release)
+    browser.wait_until(p.d, wait, "the click to end", timeout=300)
+    expect((p.js("return mmText.value === arguments[0]", after), p.active(),
+            p.js("return document.getElementById('Busy').dataset.refusals")),
+           (True, "btEncode", "1"), "a press during the click: its text, the focus and the beep")
+
+
 def check_error_box(p, out):
     p.set_text("  blanks kept  \n")
     p.js("ShiftText(true, 0)")
@@ -451,7 +500,7 @@ def check_screen_reader(p, out):
 
 CHECKS = [check_start, check_layout, check_keyboard_order, check_both_directions, check_trim, check_step_box_typed,
           check_step_box_paste, check_step_box_leaving, check_step_box_arrows, check_step_box_wheel,
-          check_spin_buttons, check_button_keys, check_undo, check_error_box, check_too_large, check_10_mb,
+          check_spin_buttons, check_button_keys, check_undo, check_input_during_click, check_error_box, check_too_large, check_10_mb,
           check_screen_reader]
 
 

@@ -18,6 +18,7 @@ const Label2 = document.getElementById("Label2");
 const btEncode = document.getElementById("btEncode");
 const btDecode = document.getElementById("btDecode");
 const mmText = document.getElementById("mmText");
+const btCopy = document.getElementById("btCopy");
 const ErrorBox = document.getElementById("ErrorBox");
 
 let rules = null;  // the module's exports, once it is instantiated
@@ -161,19 +162,21 @@ function ButtonKeys(event) {
   button.focus({ preventScroll: true });
 }
 
-// The Tab order runs round: step box, the two buttons, text area, step box.
-mmText.addEventListener("keydown", (event) => {
-  if (event.key === "Tab" && !event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
-    event.preventDefault();
-    seN.focus();
-    seN.select();  // as Tab into a text field selects its text
-  }
+// The Tab order runs round: step box, the two buttons, text area, the copy
+// button in the text area's corner, step box.
+function IsTab(event, shift) {
+  return event.key === "Tab" && event.shiftKey === shift && !event.ctrlKey && !event.altKey && !event.metaKey;
+}
+btCopy.addEventListener("keydown", (event) => {
+  if (!IsTab(event, false)) return;
+  event.preventDefault();
+  seN.focus();
+  seN.select();  // as Tab into a text field selects its text
 });
 seN.addEventListener("keydown", (event) => {
-  if (event.key === "Tab" && event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
-    event.preventDefault();
-    mmText.focus();
-  }
+  if (!IsTab(event, true)) return;
+  event.preventDefault();
+  btCopy.focus();
 });
 
 // ---- The step box: a text field with two spin buttons of the page's own.
@@ -361,16 +364,29 @@ function btEncodeClick(event) {
 function Painted() { return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))); }
 
 async function ShiftText(Encode, Step) {
+  FinishPendingClick();  // a click that comes while another waits follows it
   const error = StepError(Step);
   if (error !== null) {
     await ShowError(error);
     return;
   }
-  const Busy = document.getElementById("Busy");
-  if (mmText.value.length >= rules.BusyTextLength()) {
-    Busy.hidden = false;
-    await Painted();
+  if (mmText.value.length < rules.BusyTextLength()) {
+    await ShiftNow(Encode, Step);
+    return;
   }
+  ShowBusy(true);
+  await new Promise((resolve) => {
+    const work = () => resolve(ShiftNow(Encode, Step));
+    pendingClick = work;
+    Painted().then(() => {
+      if (pendingClick === work) FinishPendingClick();
+    });
+  });
+}
+
+// Reads, shifts and replaces the text at once; the error box's promise when
+// the text is too large, else null.
+function ShiftNow(Encode, Step) {
   let result;
   let text;
   try {
@@ -382,13 +398,15 @@ async function ShiftText(Encode, Step) {
     if (!(failure instanceof RangeError)) throw failure;
     result = null;
   } finally {
-    Busy.hidden = true;
+    ShowBusy(false);
   }
   if (result === null) {
-    await ShowError(TextTooLargeMessage());
-    return;
+    Announce(TextTooLargeMessage());
+    return ShowError(TextTooLargeMessage());
   }
   if (result !== text) ReplaceText(text, result);
+  AnnounceClick(Encode, Step, result !== text);
+  return null;
 }
 
 // The text trimmed and shifted where it lies in the module's memory, read
@@ -409,6 +427,144 @@ function Shifted(text, Encode, Step) {
   }
 }
 
+// ---- Input during a click. A long text's click first waits a frame, for
+// the busy cursor to show; a key, paste or press in that frame would act on
+// the text about to be replaced. As in the two windows, where input waits
+// until a click has ended, the click is finished first, at once, and the
+// input then acts on its result. A press on the busy layer, whose target is
+// gone from under it, is refused with the beep.
+
+let pendingClick = null;  // the waiting click's work, until it is done
+
+function FinishPendingClick() {
+  const work = pendingClick;
+  pendingClick = null;
+  if (work) work();
+}
+
+for (const type of ["keydown", "beforeinput", "paste", "cut", "copy", "drop", "compositionstart", "contextmenu"])
+  window.addEventListener(type, FinishPendingClick, { capture: true });
+
+const Busy = document.getElementById("Busy");
+function PressOnBusy(event) {
+  event.preventDefault();  // the focus stays where it is
+  if (event.type !== "pointerdown") return;
+  FinishPendingClick();
+  Beep();
+}
+Busy.addEventListener("pointerdown", PressOnBusy);
+Busy.addEventListener("mousedown", PressOnBusy);
+
+// The busy cursor over the page, and the text area busy for a screen reader.
+function ShowBusy(busy) {
+  Busy.hidden = !busy;
+  if (busy) mmText.setAttribute("aria-busy", "true");
+  else mmText.removeAttribute("aria-busy");
+}
+
+// The beep of a refused key, without counting it as the step box's.
+let beepAudio = null;
+function Beep() {
+  try {
+    beepAudio = beepAudio || new AudioContext();
+    const tone = beepAudio.createOscillator();
+    const level = beepAudio.createGain();
+    level.gain.value = 0.1;
+    tone.frequency.value = 880;
+    tone.connect(level).connect(beepAudio.destination);
+    tone.start();
+    tone.stop(beepAudio.currentTime + 0.08);
+  } catch {
+    // No sound to be had.
+  }
+  Busy.dataset.refusals = String(Number(Busy.dataset.refusals || 0) + 1);
+}
+
+// ---- What a click or a copy did, told politely to a screen reader.
+
+const Status = document.getElementById("Status");
+function Announce(message) {
+  // The same message twice is a change all the same, so that it is heard again.
+  Status.textContent = Status.textContent === message ? message + "\u00a0" : message;
+}
+
+function AnnounceClick(Encode, Step, changed) {
+  if (!changed) Announce("Текст не изменился.");
+  else Announce(`Текст ${Encode ? "закодирован" : "раскодирован"}, сдвиг на ${Step}.`);
+}
+
+// ---- The copy button: the text area's whole text to the clipboard. Nothing
+// leaves the page but through the clipboard.
+
+let copiedTimer = 0;
+async function btCopyClick() {
+  FinishPendingClick();
+  const text = mmText.value;
+  let copied = false;
+  try {
+    await navigator.clipboard.writeText(text);
+    copied = true;
+  } catch {
+    copied = CopyBySelection();
+  }
+  Announce(copied ? "Текст скопирован." : "Текст не удалось скопировать.");
+  btCopy.textContent = copied ? "Скопировано" : "Не скопировано";
+  clearTimeout(copiedTimer);
+  copiedTimer = setTimeout(() => { btCopy.textContent = "Копировать"; }, 2000);
+}
+
+// Where the page may not write the clipboard itself (served over plain http):
+// the browser's own copy of the text area's text, its selection kept.
+function CopyBySelection() {
+  const { selectionStart, selectionEnd, selectionDirection, scrollTop } = mmText;
+  const focused = document.activeElement;
+  mmText.focus({ preventScroll: true });
+  mmText.select();
+  let copied = false;
+  try {
+    copied = document.execCommand("copy");
+  } catch {
+    copied = false;
+  }
+  mmText.setSelectionRange(selectionStart, selectionEnd, selectionDirection);
+  mmText.scrollTop = scrollTop;
+  if (focused) focused.focus({ preventScroll: true });
+  return copied;
+}
+
+btCopy.addEventListener("pointerdown", (event) => {
+  if (event.button === 0) btCopy.focus();
+});
+btCopy.addEventListener("click", btCopyClick);
+
+// ---- The step in the page's address: #step=N opens the page with that
+// step (held within the limits, as the spin buttons hold it), and the box's
+// step, once within them, is written back there for a link.
+
+function StepFromAddress() {
+  const match = /^#step=(.*)$/.exec(location.hash);
+  if (!match) return;
+  let typed;
+  try {
+    typed = decodeURIComponent(match[1]);
+  } catch {
+    typed = "";
+  }
+  seN.value = String(WithTexts([typed.slice(0, ScratchUnits)], (at, n) => rules.Stepped(at, n, 0)));
+  ShowValue();
+}
+
+function StepToAddress() {
+  const step = ValueOf(seN.value);
+  const fragment = `#step=${step}`;
+  if (StepError(step) === null && location.hash !== fragment) history.replaceState(history.state, "", fragment);
+}
+
+window.addEventListener("hashchange", () => {
+  if (!rules) return;
+  StepFromAddress();
+});
+
 // ---- Start: the module, then the step box focused with its text selected.
 
 async function Start() {
@@ -426,6 +582,8 @@ async function Start() {
   seN.setAttribute("aria-valuemax", String(rules.MaxValue()));
   document.getElementById("seNHint").textContent = `символов, от ${rules.MinValue()} до ${rules.MaxValue()}`;
   ShowValue();
+  StepFromAddress();
+  new MutationObserver(StepToAddress).observe(seN, { attributes: true, attributeFilter: ["aria-valuenow"] });
   if (document.activeElement === document.body || document.activeElement === null) {
     seN.focus();
     seN.select();
