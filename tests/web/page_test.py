@@ -7,6 +7,7 @@ Leaves its screenshots in OUT_DIR.
 
 Usage: page_test.py SITE_DIR OUT_DIR [CHECK...]
 """
+import base64
 import json
 import os
 import pathlib
@@ -16,12 +17,16 @@ import traceback
 
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.keys import Keys
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(__file__))
 import browser  # noqa: E402
+import png  # noqa: E402
 
 SAMPLE = "Здесь есть КАК ЗАГЛАВНЫЕ так и строчные\nбуквы, а так же English letters! Вот как!\n"
 
@@ -151,6 +156,15 @@ def check_layout(p, out):
         expect([b[0] >= 232 and b[1] == 8 and b[3] == 25 for b in box["buttons"]], [True, True],
                "the buttons at their places at %r: %r" % (size, box["buttons"]))
     p.screenshot(out, "web_resized.png")
+    # A browser font of 24 px rather than 16 makes the whole strip half as large again.
+    browser.set_page_size(p.d, 800, 400)
+    p.d.execute_cdp_cmd("Page.setFontSizes", {"fontSizes": {"standard": 24}})
+    browser.wait_until(p.d, "return Panel1.getBoundingClientRect().height !== 41", "the larger font", timeout=10)
+    box = layout(p)
+    expect((box["panel"][3], [b[0] >= 348 and b[1] == 12 and b[3] == 37.5 for b in box["buttons"]],
+            p.js("return parseFloat(getComputedStyle(mmText).fontSize)")),
+           (61.5, [True, True], 19.5), "the strip, its buttons and the text with a 24 px font: %r" % box)
+    p.screenshot(out, "web_font_24.png")
 
 
 def check_keyboard_order(p, out):
@@ -498,9 +512,245 @@ def check_screen_reader(p, out):
     expect(boxes, [("Error", "Значение шага должно быть от 1 до 31!")], "the error box for a screen reader")
 
 
+# ---- The page as a phone, a tablet and a desktop show it.
+
+# Every control of the page, and the ones a finger presses.
+CONTROLS = ["#Label1", "#seN", ".spin-up", ".spin-down", "#Label2", "#btEncode", "#btDecode", "#About", "#mmText",
+            "#btCopy"]
+TOUCH_TARGETS = [".spin-edit", ".spin-up", ".spin-down", "#btEncode", "#btDecode", "#btCopy"]
+ABOUT = "Шифр Цезаря: сдвигает русские буквы текста по алфавиту на заданное число мест, вперёд или назад."
+
+
+def emulate(p, width, height, mobile):
+    """The page as a device of WIDTH x HEIGHT CSS pixels shows it; a mobile one takes touch."""
+    p.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                        {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
+    p.d.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": mobile, "maxTouchPoints": 5})
+    browser.wait_until(p.d, "return innerWidth === %d && innerHeight === %d" % (width, height),
+                       "the page at %dx%d" % (width, height), timeout=30)
+
+
+def boxes(p, selectors):
+    return p.js("""return arguments[0].map((s) => { const b = document.querySelector(s).getBoundingClientRect();
+        return [b.left, b.top, b.right, b.bottom]; })""", selectors)
+
+
+def out_of_reach(p):
+    """The controls not wholly inside the viewport and, where they show, not
+    what a press at their centre reaches, or cut off by the strip."""
+    return p.js("""const w = document.documentElement.clientWidth, h = document.documentElement.clientHeight;
+        const strip = Panel1.getBoundingClientRect();
+        return arguments[0].filter((s) => {
+          const e = document.querySelector(s);
+          if (!e) return true;
+          const b = e.getBoundingClientRect();
+          if (b.width === 0 || b.left < 0 || b.top < 0 || b.right > w + 0.5 || b.bottom > h + 0.5) return true;
+          if (Panel1.contains(e) && (b.right > strip.right + 0.5 || b.bottom > strip.bottom + 0.5)) return true;
+          const hit = document.elementFromPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+          return !(hit && (hit === e || e.contains(hit) || (s === '#About' && hit === Panel1)));
+        });""", CONTROLS)
+
+
+def tap(p, selector):
+    """A real touch: a finger down and up at the element's centre."""
+    finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+    actions = ActionBuilder(p.d, mouse=finger)
+    actions.pointer_action.move_to(p.d.find_element("css selector", selector)).pointer_down().pause(0.05).pointer_up()
+    actions.perform()
+
+
+def check_phone(p, out):
+    emulate(p, 360, 640, True)
+    expect(out_of_reach(p), [], "controls out of the viewport or out of reach at 360 px")
+    small = [(s, round(b[2] - b[0]), round(b[3] - b[1])) for s, b in zip(TOUCH_TARGETS, boxes(p, TOUCH_TARGETS))
+             if b[2] - b[0] < 44 or b[3] - b[1] < 44]
+    expect(small, [], "touch targets smaller than 44 x 44 px")
+    step, enc, dec, memo, strip = boxes(p, [".step-group", "#btEncode", "#btDecode", "#mmText", "#Panel1"])
+    expect((step[3] <= enc[1], enc[1] == dec[1], dec[2] - enc[0] >= 360 - 2 * 8 - 1),
+           (True, True, True), "the step group above the two buttons at full width: %r %r %r" % (step, enc, dec))
+    expect((memo[1] >= strip[3], memo[3], memo[2] - memo[0]), (True, 640, 360), "the text area taking the rest")
+    expect(p.js("return seN.inputMode"), "numeric", "the step box's keyboard")
+    p.screenshot(out, "web_phone.png")
+    # Fingers: the up spin button twice, then «Раскодировать», then copy.
+    tap(p, ".spin-up")
+    tap(p, ".spin-up")
+    expect((p.step_text(), p.active()), ("3", "seN"), "two taps on the up button")
+    tap(p, "#btDecode")
+    browser.wait_until(p.d, "return mmText.value === %s" % json.dumps(shifted(SAMPLE, False, 3)),
+                       "a tap on «Раскодировать» to shift the sample back by 3", timeout=30)
+    tap(p, ".spin-down")
+    expect(p.step_text(), "2", "a tap on the down button")
+    tap(p, "#btEncode")
+    browser.wait_until(p.d, "return mmText.value === %s" % json.dumps(shifted(shifted(SAMPLE, False, 3), True, 2)),
+                       "a tap on «Кодировать» to shift it by 2", timeout=30)
+    tap(p, "#btCopy")
+    browser.wait_until(p.d, "return btCopy.textContent === 'Скопировано'", "a tap on the copy button", timeout=30)
+
+
+def check_screens(p, out):
+    """A phone, another, a tablet, a laptop, a desktop: every control in view
+    and reachable, what the page does said, a screenshot of each."""
+    for width, height, mobile in ((360, 640, True), (375, 667, True), (768, 1024, True), (1366, 768, False),
+                                  (1920, 1080, False)):
+        emulate(p, width, height, mobile)
+        expect(out_of_reach(p), [], "controls out of the viewport or out of reach at %dx%d" % (width, height))
+        expect(p.js("""const e = document.getElementById('About');
+                       return e.scrollHeight <= e.clientHeight + 1 ? e.textContent : 'cut: ' + e.textContent"""),
+               ABOUT, "what the page does, whole, at %dx%d" % (width, height))
+        p.screenshot(out, "web_%dx%d.png" % (width, height))
+
+
+def clip(p, selector, margin=0):
+    """The pixels of the element's box on the screen, MARGIN more on each side."""
+    left, top, right, bottom = boxes(p, [selector])[0]
+    shot = p.d.execute_cdp_cmd("Page.captureScreenshot", {"format": "png", "clip": {
+        "x": left - margin, "y": top - margin, "width": right - left + 2 * margin,
+        "height": bottom - top + 2 * margin, "scale": 1}})
+    return png.pixels(base64.b64decode(shot["data"]))
+
+
+def arrow_rows(p, selector):
+    """How many pixels of each row of a spin button stand out from its face
+    (its commonest colour), over the rows where some but not all do (a row
+    all of one colour is an edge)."""
+    width, _, rows = clip(p, selector)
+    colours = {}
+    for row in rows:
+        for c in row:
+            colours[c] = colours.get(c, 0) + 1
+    face = max(colours, key=colours.get)
+    counts = [sum(1 for c in row if png.contrast(c, face) >= 2) for row in rows]
+    return [n for n in counts if 0 < n < width]
+
+
+def media(p, **features):
+    p.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+        {"name": name.replace("_", "-"), "value": value} for name, value in features.items()]})
+
+
+def check_colours(p, out):
+    """In light and dark mode and in forced colours, the buttons have an edge
+    that stands out from the strip (3 : 1) and the spin arrows are arrows, an
+    up one widening downwards and a down one narrowing."""
+    browser.set_page_size(p.d, 800, 300)
+    failures = []
+    for scheme, forced in (("light", "none"), ("dark", "none"), ("light", "active"), ("dark", "active")):
+        media(p, prefers_color_scheme=scheme, forced_colors=forced)
+        what = "%s%s" % (scheme, ", forced colours" if forced == "active" else "")
+        for button in ("#btEncode", "#btDecode"):
+            _, height, rows = clip(p, button, 3)
+            strip, edge = rows[height // 2][0], rows[height // 2][3]
+            if png.contrast(strip, edge) < 3:
+                failures.append("%s in %s: its edge %r against the strip %r, %.2f : 1" % (
+                    button, what, edge, strip, png.contrast(strip, edge)))
+        up, down = arrow_rows(p, ".spin-up"), arrow_rows(p, ".spin-down")
+        if not (len(up) >= 2 and up[0] < up[-1] and len(down) >= 2 and down[0] > down[-1]):
+            failures.append("the spin arrows in %s, pixels a row: up %r, down %r" % (what, up, down))
+        p.screenshot(out, "web_colours_%s%s.png" % (scheme, "_forced" if forced == "active" else ""))
+    if failures:
+        raise AssertionError("; ".join(failures))
+
+
+def status(p):
+    return p.js("return document.querySelector('[role=status]')?.textContent.trim() ?? null")
+
+
+def check_status(p, out):
+    """A polite live region says what each click did, a screen reader hears
+    the text area busy while a long click works, and a text too large is said."""
+    nodes = p.d.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+    live = [{q["name"]: q["value"].get("value") for q in n.get("properties", [])}.get("live")
+            for n in nodes if n.get("role", {}).get("value") == "status"]
+    expect(live, ["polite"], "the page's live region")
+    for button, wanted in (("btEncode", "Текст закодирован, сдвиг на 1."), ("btDecode", "Текст раскодирован, сдвиг на 1."),
+                           ("btDecode", "Текст раскодирован, сдвиг на 1.")):
+        before = p.js("return document.querySelector('[role=status]').textContent")
+        p.clicked(button)
+        expect(status(p), wanted, "the status after a click on %s" % button)
+        if p.js("return document.querySelector('[role=status]').textContent") == before:
+            raise AssertionError("the same status again is no change, and is not heard again")
+    p.set_text("no Russian letters")
+    p.clicked("btEncode")
+    expect(status(p), "Текст не изменился.", "the status after a click that changed nothing")
+    p.type_step("3")
+    p.set_text("б" * 200000)
+    p.js("window.Painted = () => new Promise((resolve) => { window.releaseFrame = resolve; });")
+    p.click("btEncode")
+    busy = [n for n in p.d.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+            if n.get("name", {}).get("value") == "Текст"
+            and any(q["name"] == "busy" and q["value"].get("value") for q in n.get("properties", []))]
+    expect(len(busy), 1, "the text area busy for a screen reader while a long click works")
+    p.js("window.releaseFrame()")
+    browser.wait_until(p.d, "return mmText.value[0] === 'д' && !mmText.hasAttribute('aria-busy')", "the click")
+    expect(status(p), "Текст закодирован, сдвиг на 3.", "the status after the long click")
+    p.set_text(SAMPLE)
+    p.js("""window.filled = []; for (let size = 1 << 28; size >= 2; size >>= 1)
+              for (;;) { const at = rules.TextBuffer(size / 2); if (!at) break; filled.push(at); }""")
+    p.clicked("btEncode")
+    expect(status(p), "Текст слишком велик, чтобы его сдвинуть: на это не хватит памяти. Текст не изменён.",
+           "the status for a text too large")
+    p.keys(Keys.ENTER)
+
+
+def check_copy(p, out):
+    """The copy button puts the text area's whole text on the clipboard, says
+    so on itself and to a screen reader; what it copied is pasted back."""
+    p.clicked("btEncode")
+    p.click("btCopy")
+    browser.wait_until(p.d, "return btCopy.textContent === 'Скопировано'", "the copy button's feedback", timeout=30)
+    expect((status(p), p.active()), ("Текст скопирован.", "btCopy"), "the status and the focus after a copy")
+    p.screenshot(out, "web_copied.png")
+    p.click("mmText")
+    p.chord(Keys.CONTROL, Keys.END)
+    p.chord(Keys.CONTROL, "v")
+    expect(p.text(), shifted(SAMPLE, True, 1) * 2, "the copied text pasted at the end")
+    browser.wait_until(p.d, "return btCopy.textContent === 'Копировать'", "the copy button's caption back", timeout=30)
+    # From the keyboard: Tab from the text area, Enter.
+    p.set_text("пусто")
+    p.keys(Keys.TAB)
+    expect(p.active(), "btCopy", "Tab from the text area")
+    p.keys(Keys.ENTER)
+    browser.wait_until(p.d, "return btCopy.textContent === 'Скопировано'", "Enter on the copy button", timeout=30)
+    p.click("mmText")
+    p.chord(Keys.CONTROL, "a")
+    p.chord(Keys.CONTROL, "v")
+    expect(p.text(), "пусто", "what Enter copied")
+
+
+def check_address(site, out):
+    """#step=N opens the page with that step, held within the limits; the
+    step set in the box is written back into the address."""
+    url = pathlib.Path(site, "index.html").as_uri()
+    with browser.chromium() as d:
+        for fragment, wanted in (("#step=5", "5"), ("#step=40", "31"), ("#step=abc", "1"), ("#step=%2431", "31"),
+                                 ("#other", "1")):
+            p = Page(d, url + fragment)
+            expect((p.step_text(), p.js("return seN.getAttribute('aria-valuenow')"), p.active()),
+                   (wanted, wanted, "seN"), "the step box opened with %s" % fragment)
+            d.get("about:blank")
+        p = Page(d, url + "#step=5")
+        p.keys(Keys.ENTER)
+        p.clicked("btEncode")
+        expect(p.text(), shifted(SAMPLE, True, 5), "a click with the step from the address")
+        hash_ = lambda: p.js("return location.hash")  # noqa: E731
+        entries = p.js("return history.length")
+        p.type_step("7")
+        expect(hash_(), "#step=7", "the address after 7 typed")
+        p.keys(Keys.ARROW_UP)
+        expect(hash_(), "#step=8", "the address after Up")
+        p.type_step("40")
+        expect(hash_(), "#step=4", "the address while the box holds 40 (its 4 typed first)")
+        p.keys(Keys.TAB)
+        expect(hash_(), "#step=31", "the address once the box is left with 40")
+        expect(p.js("return history.length"), entries, "the history: the address replaced, not added to")
+        p.js("location.hash = '#step=12'")  # as the address edited by hand
+        browser.wait_until(d, "return seN.value === '12'", "the step from the edited address", timeout=30)
+
+
 CHECKS = [check_start, check_layout, check_keyboard_order, check_both_directions, check_trim, check_step_box_typed,
           check_step_box_paste, check_step_box_leaving, check_step_box_arrows, check_step_box_wheel,
-          check_spin_buttons, check_button_keys, check_undo, check_input_during_click, check_error_box, check_too_large, check_10_mb,
+          check_spin_buttons, check_button_keys, check_undo, check_input_during_click, check_phone, check_screens,
+          check_colours, check_status, check_copy, check_error_box, check_too_large, check_10_mb,
           check_screen_reader]
 
 
@@ -545,14 +795,14 @@ def main():
     pathlib.Path(out).mkdir(parents=True, exist_ok=True)
     url = pathlib.Path(site, "index.html").as_uri()
     failed = []
-    for check in CHECKS + [check_offline]:
+    for check in CHECKS + [check_address, check_offline]:
         name = check.__name__[len("check_"):]
         if wanted and name not in wanted:
             continue
         started = time.monotonic()
         try:
-            if check is check_offline:
-                check_offline(site, out)
+            if check in (check_address, check_offline):
+                check(site, out)
             else:
                 with browser.chromium() as d:
                     check(Page(d, url), out)
