@@ -535,20 +535,22 @@ def boxes(p, selectors):
         return [b.left, b.top, b.right, b.bottom]; })""", selectors)
 
 
-def out_of_reach(p):
-    """The controls not wholly inside the viewport and, where they show, not
-    what a press at their centre reaches, or cut off by the strip."""
+def out_of_reach(p, scrolled=False):
+    """The controls not wholly inside the viewport (SCROLLED: once the page is
+    scrolled to each) and, where they show, not what a press at their centre
+    reaches, or cut off by the strip."""
     return p.js("""const w = document.documentElement.clientWidth, h = document.documentElement.clientHeight;
-        const strip = Panel1.getBoundingClientRect();
         return arguments[0].filter((s) => {
           const e = document.querySelector(s);
           if (!e) return true;
+          if (arguments[1]) e.scrollIntoView({block: 'nearest'});
+          const strip = Panel1.getBoundingClientRect();
           const b = e.getBoundingClientRect();
           if (b.width === 0 || b.left < 0 || b.top < 0 || b.right > w + 0.5 || b.bottom > h + 0.5) return true;
           if (Panel1.contains(e) && (b.right > strip.right + 0.5 || b.bottom > strip.bottom + 0.5)) return true;
           const hit = document.elementFromPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
           return !(hit && (hit === e || e.contains(hit) || (s === '#About' && hit === Panel1)));
-        });""", CONTROLS)
+        });""", CONTROLS, scrolled)
 
 
 def tap(p, selector):
@@ -588,16 +590,18 @@ def check_phone(p, out):
 
 
 def check_screens(p, out):
-    """A phone, another, a tablet, a laptop, a desktop: every control in view
+    """A phone, another, a tablet, a laptop, a desktop, the laptop zoomed to 400 %: every control in view
     and reachable, what the page does said, a screenshot of each."""
     for width, height, mobile in ((360, 640, True), (375, 667, True), (768, 1024, True), (1366, 768, False),
-                                  (1920, 1080, False)):
+                                  (1920, 1080, False), (341, 192, False)):
         emulate(p, width, height, mobile)
-        expect(out_of_reach(p), [], "controls out of the viewport or out of reach at %dx%d" % (width, height))
+        p.screenshot(out, "web_%dx%d.png" % (width, height))
+        # The last, 1366 x 768 at 400 %, is too short for it all: the page scrolls.
+        expect(out_of_reach(p, scrolled=height < 300), [],
+               "controls out of the viewport or out of reach at %dx%d" % (width, height))
         expect(p.js("""const e = document.getElementById('About');
                        return e.scrollHeight <= e.clientHeight + 1 ? e.textContent : 'cut: ' + e.textContent"""),
                ABOUT, "what the page does, whole, at %dx%d" % (width, height))
-        p.screenshot(out, "web_%dx%d.png" % (width, height))
 
 
 def clip(p, selector, margin=0):
