@@ -8,10 +8,13 @@ text written into the module's memory, trimmed and shifted there, read back;
 layout of one text wanders between two speeds from one run to the next, so
 each figure is given as the median and the fastest of REPEATS. Also what the
 click's undo keeps, and the time to the first paint from a cold and a warm
-cache.
+cache. Given more than one page's folder (two builds, say), it times them
+side by side in one run, a browser for each, their repeats interleaved.
 
-Usage: /usr/bin/python3 bench/web/click_bench.py SITE_DIR [REPEATS]
+Usage: /usr/bin/python3 bench/web/click_bench.py [--repeats N] [--sizes 1,10,50] SITE_DIR [SITE_DIR...]
 """
+import argparse
+import contextlib
 import os
 import pathlib
 import statistics
@@ -47,10 +50,12 @@ RUN = """const done = arguments[arguments.length - 1];
       } else if (kind === 'same') {
         mmText.value = mmText.value;
       } else if (kind === 'busy') {
+        // What the page shows while a click works, as it shows it.
         const busy = document.getElementById('Busy');
-        busy.hidden = false;
+        const show = typeof ShowBusy === 'function' ? ShowBusy : (on) => { busy.hidden = !on; };
+        show(true);
         await Painted();
-        busy.hidden = true;
+        show(false);
         done(performance.now() - t0);
         return;
       } else if (kind === 'own') {
@@ -67,46 +72,55 @@ RUN = """const done = arguments[arguments.length - 1];
     }, 0));"""
 
 
-def click_table(site, repeats):
-    url = pathlib.Path(site, "index.html").as_uri()
+def click_table(sites, repeats, sizes):
     print("size   floor ms      click ms      click / floor      own ms  busy ms  (same-text assignment ms)")
     print("       median fastest  median fastest  median fastest")
     kinds = ("floor", "click", "same", "own", "busy")
-    with browser.chromium(800, 600) as d:
-        browser.load(d, url)
-        for mb in (1, 10, 50):
-            d.execute_async_script(SETUP, LINE, mb)
-            times = {kind: [] for kind in kinds}
+    with contextlib.ExitStack() as stack:
+        drivers = [stack.enter_context(browser.chromium(800, 600)) for _ in sites]
+        for d, site in zip(drivers, sites):
+            browser.load(d, pathlib.Path(site, "index.html").as_uri())
+        for mb in sizes:
+            for d in drivers:
+                d.execute_async_script(SETUP, LINE, mb)
+            times = [{kind: [] for kind in kinds} for _ in sites]
             for _ in range(repeats):
-                for kind in kinds:
-                    times[kind].append(d.execute_async_script(RUN, kind))
-            median = {kind: statistics.median(times[kind]) for kind in kinds}
-            fastest = {kind: min(times[kind]) for kind in kinds}
-            print("%2d MB  %6.0f %6.0f   %6.0f %6.0f    %5.2f %5.2f    %6.0f  %6.0f   (%.1f)" % (
-                mb, median["floor"], fastest["floor"], median["click"], fastest["click"],
-                median["click"] / median["floor"], fastest["click"] / fastest["floor"],
-                median["own"], median["busy"], median["same"]), flush=True)
-    with browser.chromium(800, 600) as d:
-        browser.load(d, url)
-        d.execute_async_script(SETUP, LINE, 10)
-        memory(d)
+                for d, own in zip(drivers, times):
+                    for kind in kinds:
+                        own[kind].append(d.execute_async_script(RUN, kind))
+            for site, own in zip(sites, times):
+                median = {kind: statistics.median(own[kind]) for kind in kinds}
+                fastest = {kind: min(own[kind]) for kind in kinds}
+                print("%2d MB  %6.0f %6.0f   %6.0f %6.0f    %5.2f %5.2f    %6.0f  %6.0f   (%.1f)%s" % (
+                    mb, median["floor"], fastest["floor"], median["click"], fastest["click"],
+                    median["click"] / median["floor"], fastest["click"] / fastest["floor"],
+                    median["own"], median["busy"], median["same"], "  " + site if len(sites) > 1 else ""),
+                      flush=True)
+            for d in drivers:
+                d.execute_script("benchBase = null; benchResult = null; mmText.value = '';")
+    for site in sites:
+        with browser.chromium(800, 600) as d:
+            browser.load(d, pathlib.Path(site, "index.html").as_uri())
+            d.execute_async_script(SETUP, LINE, 10)
+            memory(d, site if len(sites) > 1 else "")
 
 
-def memory(d):
+def memory(d, label):
     """The module's memory after a 10 MB click (it grows to the largest text
     shifted and never shrinks), and the time of Ctrl+Z's undo of the click."""
     d.execute_script("mmText.value = benchBase; lastClick = null; benchBase = null; benchResult = null;")
     d.execute_async_script("const done = arguments[0]; btEncodeClick({currentTarget: btEncode}).then(() => done())")
     wasm = d.execute_script("return rules.memory.buffer.byteLength")
     undo = d.execute_script("const t0 = performance.now(); UndoClick(); mmText.scrollHeight; return performance.now() - t0")
-    print("        after a 10 MB click the module's memory is %.0f MB; its undo takes %.0f ms" % (wasm / 2 ** 20, undo))
+    print("        after a 10 MB click the module's memory is %.0f MB; its undo takes %.0f ms  %s" % (
+        wasm / 2 ** 20, undo, label))
 
 
 FIRST_PAINT = """return performance.getEntriesByType('paint')
     .filter((e) => e.name === 'first-contentful-paint').map((e) => e.startTime)[0] || null"""
 
 
-def first_paint(site):
+def first_paint(site, label):
     """First contentful paint: cold (a new profile, first visit), warm (the
     same browser again, its cache and service worker filled)."""
     server = browser.Server(site)
@@ -131,16 +145,21 @@ def first_paint(site):
     finally:
         server.stop()
     cold, warm, file = (statistics.median(r[i] for r in rows) for i in range(3))
-    print("first contentful paint (median of 3): cold %.0f ms, warm (service worker) %.0f ms, from file:// %.0f ms"
-          % (cold, warm, file))
+    print("first contentful paint (median of 3): cold %.0f ms, warm (service worker) %.0f ms, from file:// %.0f ms  %s"
+          % (cold, warm, file, label))
 
 
 def main():
-    site = os.path.abspath(sys.argv[1])
-    repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--repeats", type=int, default=7)
+    parser.add_argument("--sizes", default="1,10,50", help="M characters, comma-separated")
+    parser.add_argument("sites", nargs="+", metavar="SITE_DIR")
+    args = parser.parse_args()
+    sites = [os.path.abspath(site) for site in args.sites]
     started = time.monotonic()
-    click_table(site, repeats)
-    first_paint(site)
+    click_table(sites, args.repeats, [int(mb) for mb in args.sizes.split(",")])
+    for site in sites:
+        first_paint(site, site if len(sites) > 1 else "")
     print("(%.0f s)" % (time.monotonic() - started))
 
 
