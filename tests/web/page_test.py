@@ -1,8 +1,11 @@
 """The page in Debian's Chromium with real input: start state and layout, the
 keyboard order, both directions on the sample, the trim, the step box's rules,
-Enter and Space on a button, undo and redo of a click, a 10 MB click, a text
-too large for the module's memory, the error box, what a screen reader is
-told, and the start without the network through the service worker.
+Enter and Space on a button, undo and redo of a click, input that comes
+right after a click on a long text, the page on a phone (touch) and on five
+screens, with a larger browser font, in dark mode and forced colours, its
+status, the copy button, the step in the address, a 10 MB click, a text too
+large for the module's memory, the error box, what a screen reader is told,
+and the start without the network through the service worker.
 Leaves its screenshots in OUT_DIR.
 
 Usage: page_test.py SITE_DIR OUT_DIR [CHECK...]

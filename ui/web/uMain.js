@@ -202,9 +202,13 @@ function StepBy(steps) {
 }
 
 // How many typed keys the box has refused, on the box for the tests, which cannot hear the beep.
-let audio = null;
 function Refuse() {
   seN.dataset.refusals = String(Number(seN.dataset.refusals || 0) + 1);
+  Beep();
+}
+
+let audio = null;
+function Beep() {
   try {
     audio = audio || new AudioContext();
     const tone = audio.createOscillator();
@@ -215,7 +219,7 @@ function Refuse() {
     tone.start();
     tone.stop(audio.currentTime + 0.08);
   } catch {
-    // No sound to be had: the box refuses the key all the same.
+    // No sound to be had: the input is refused all the same.
   }
 }
 
@@ -450,6 +454,8 @@ function PressOnBusy(event) {
   event.preventDefault();  // the focus stays where it is
   if (event.type !== "pointerdown") return;
   FinishPendingClick();
+  // Counted on the layer for the tests, which cannot hear the beep.
+  Busy.dataset.refusals = String(Number(Busy.dataset.refusals || 0) + 1);
   Beep();
 }
 Busy.addEventListener("pointerdown", PressOnBusy);
@@ -460,24 +466,6 @@ function ShowBusy(busy) {
   Busy.hidden = !busy;
   if (busy) mmText.setAttribute("aria-busy", "true");
   else mmText.removeAttribute("aria-busy");
-}
-
-// The beep of a refused key, without counting it as the step box's.
-let beepAudio = null;
-function Beep() {
-  try {
-    beepAudio = beepAudio || new AudioContext();
-    const tone = beepAudio.createOscillator();
-    const level = beepAudio.createGain();
-    level.gain.value = 0.1;
-    tone.frequency.value = 880;
-    tone.connect(level).connect(beepAudio.destination);
-    tone.start();
-    tone.stop(beepAudio.currentTime + 0.08);
-  } catch {
-    // No sound to be had.
-  }
-  Busy.dataset.refusals = String(Number(Busy.dataset.refusals || 0) + 1);
 }
 
 // ---- What a click or a copy did, told politely to a screen reader.
