@@ -131,6 +131,15 @@ wait_exit() {
     wait "$1" || exit_status=$?
   fi
 }
+# running PATTERN: the processes of this prefix whose command line matches
+# PATTERN (other prefixes on this machine may run installers of their own).
+running() {
+  local pid
+  for pid in $(pgrep -f "$1"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done
+  return 0
+}
 # The NSIS uninstaller copies itself away and returns at once; its copy ends later.
 gone() { [[ ! -e $1 ]]; }
 
@@ -402,6 +411,23 @@ echo "-- for all users by a standard user: the rights asked for, the copy's own 
 # environment; the installer and the uninstaller are otherwise the same.
 "${makensis[@]}" -DTEST_SEAM -DVERSION="$version" -DOUTFILE="$work/seam-setup.exe" "$nsi"
 "${makensis[@]}" -DTEST_SEAM -DVERSION="$newer" -DOUTFILE="$work/seam-newer-setup.exe" "$nsi"
+# The mode page offers what the account can do: all users to an
+# administrator, "only for me" to a standard user.
+for row in "Admin For all users of this computer (needs administrator rights)" \
+  "User Only for me (no administrator rights needed)"; do
+  export BUKVOSDVIG_TEST_ACCOUNT=${row%% *}
+  run_shown "$work/seam-setup.exe" || fail "the installer's first pages"
+  unset BUKVOSDVIG_TEST_ACCOUNT
+  if wait_for "the mode page" shows "$setup_title" "Choose Users"; then
+    check "the choice offered to an account of type ${row%% *}" checked \
+      "$(wine "$probe" checked "$setup_title" "${row#* }" </dev/null 2>/dev/null | tr -d '\r')"
+    { press "$setup_title" Cancel && wait_for "the box asking to quit" shows "$setup_title" "Are you sure" &&
+      press "$setup_title" Yes; } || fail "no way to cancel"
+  else
+    fail "no mode page"
+  fi
+  wait_exit "$installer" "the installer"
+done
 status=0
 wine "$setup" /S </dev/null >/dev/null 2>&1 || status=$?
 check "exit status of the install to start from" 0 "$status"
@@ -444,7 +470,8 @@ installed_intact "after the refused rights" "$version"
 as_standard_user BUKVOSDVIG_TEST_ELEVATED_ACCOUNT=User "$work/seam-newer-setup.exe" "did not give" useless
 check "exit status when the elevation gives no rights" 6 "$exit_status"
 installed_intact "after an elevation that gave no rights" "$version"
-expect "no installer left running" wait_for "the installers to end" bash -c "! pgrep -f 'seam-newer-setup[.]exe'"
+no_installer() { [[ -z $(running 'seam-newer-setup[.]exe') ]]; }
+expect "no installer left running" wait_for "the installers to end" no_installer
 status=0
 BUKVOSDVIG_TEST_ACCOUNT=User wine "$work/seam-newer-setup.exe" /S /ALLUSERS </dev/null >/dev/null 2>&1 || status=$?
 check "silent install for all users without the rights" 6 "$status"
@@ -467,6 +494,7 @@ if wait_for "the program started from the last page" xdotool search --name "^$na
   wait_for "the program to close" bash -c "! xdotool search --name '^$name\$'" || true
 fi
 
+no_uninstaller() { [[ -z $(running 'uninstall[.]exe|Au_[.]exe') ]]; }
 # The uninstaller in place (_?=), as the entry's strings give it, so that its
 # exit status is its own.
 uninstall_in_place=("$windows_folder\\uninstall.exe" "_?=$windows_folder")
@@ -488,7 +516,7 @@ for row in "BUKVOSDVIG_TEST_REFUSED=1 refused" "BUKVOSDVIG_TEST_ELEVATED_ACCOUNT
   fi
   wait_exit "$uninstaller" "the uninstaller"
   check "the uninstaller's exit status (${row#* })" 6 "$exit_status"
-  expect "no uninstaller left running (${row#* })" wait_for "the uninstallers to end" bash -c "! pgrep -f 'uninstall[.]exe|Au_[.]exe'"
+  expect "no uninstaller left running (${row#* })" wait_for "the uninstallers to end" no_uninstaller
   installed_intact "after the uninstaller (${row#* })" "$newer"
 done
 status=0
