@@ -3,11 +3,21 @@
 # in two clones of HEAD at different paths (the second with a space in it),
 # one after the other, with another time zone, locale and umask, and the two
 # SHA256SUMS must be equal. Where they are not, diffoscope shows what differs.
+# With --test-installer the first release is made as a user makes it, with
+# the installer's test (scripts/release.sh without --no-test), in its clean
+# clone: CI's release from nothing built before.
 # Leaves both clones in build-repro/.
-# Usage: scripts/check_reproducible.sh
+# Usage: scripts/check_reproducible.sh [--test-installer]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
+
+first=(--no-test)
+case ${1:-} in
+  --test-installer) first=() ;;
+  '') ;;
+  *) echo "usage: scripts/check_reproducible.sh [--test-installer]" >&2; exit 2 ;;
+esac
 bukvosdvig_install_packages "${BUKVOSDVIG_RELEASE_PACKAGES[@]}" "${BUKVOSDVIG_REPRODUCIBLE_PACKAGES[@]}"
 
 root=$PWD
@@ -22,10 +32,9 @@ for clone in "${clones[@]}"; do
 done
 
 start=$SECONDS
-# The installer's behaviour is tested by the releases made in the checkout;
-# here only the bytes count.
-(cd "${clones[0]}" && umask 022 && TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8 scripts/release.sh --no-test) \
-  >"$work/one.log" 2>&1 || { tail -n 40 "$work/one.log"; exit 1; }
+(cd "${clones[0]}" && umask 022 && TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8 scripts/release.sh "${first[@]}") \
+  >"$work/one.log" 2>&1 || { tail -n 80 "$work/one.log"; exit 1; }
+echo "the first release made in $((SECONDS - start)) s"
 (cd "${clones[1]}" && umask 077 && TZ=Asia/Vladivostok LANG=ru_RU.UTF-8 LC_ALL=C scripts/release.sh --no-test) \
   >"$work/two.log" 2>&1 || { tail -n 40 "$work/two.log"; exit 1; }
 echo "two releases made in $((SECONDS - start)) s"

@@ -4,7 +4,8 @@
 # again; the tests again built with clang under ASan and UBSan; the Windows
 # program and its tests under Wine, its installer among them; the web page in
 # headless Chromium; each fuzz target
-# for a while; the release files, made twice more to see they are equal. Any
+# for a while; the release, made twice in clean clones to see the two are
+# equal, the first with the installer's test. Any
 # failure, skipped test, sanitizer finding or compiler warning fails it.
 # .ci/run runs it on a minimal Debian made for the run
 # (scripts/fresh_debian_check.sh); run on a developer's machine, it tests that
@@ -69,10 +70,9 @@ for target in shift step_text; do
   fi
 done
 
-# The release files in dist/ from the builds above (the installer's test ran
-# with the Windows suites); then two more made in other folders and settings,
-# which must be equal to the byte.
-scripts/release.sh --no-test
-scripts/check_reproducible.sh
+# The release as a user makes it, from a clean clone with nothing built
+# (scripts/release.sh, the installer's test among it), and a second one in
+# another clean clone, folder and settings, which must be equal to the byte.
+scripts/check_reproducible.sh --test-installer
 
 scripts/test_summary.sh "$out"

@@ -55,7 +55,10 @@ rm -rf build-program/release
 # The Windows program and what is made of it; the suites of the windows preset
 # are scripts/windows.sh's.
 cmake --preset windows "${strict[@]}"
-cmake --build --preset windows --parallel "$jobs" --target installer portable_zip
+targets=(installer portable_zip)
+# The installer's test looks at the installer's windows with the probe.
+$test_installer && targets+=(probe)
+cmake --build --preset windows --parallel "$jobs" --target "${targets[@]}"
 if $test_installer; then
   ctest --preset windows -R '^win32_installer$'
 fi

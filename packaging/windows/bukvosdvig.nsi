@@ -8,8 +8,23 @@
 ; is upgraded where it is; an older one than installed is refused.
 ; Exit status: 0 installed; 1 cancelled; 2 failed, the old installation kept;
 ; 3 Windows older than 7 SP1; 4 a newer version installed; 5 Буквосдвиг is
-; running (silent, or the user chose Cancel); nothing changed but with 0.
-; The uninstaller exits with 5 while the program runs, and changes nothing.
+; running (silent, or the user chose Cancel); 6 no administrator rights for
+; all users (refused, not given by the elevation, or a silent run without
+; them); 7 installed the other way (for all users where this is for one user,
+; or so), which the message names with its folder; nothing changed but with 0. The uninstaller exits with 5 while the
+; program runs and with 6 without the rights, and changes nothing then.
+;
+; Without the rights, the shown installer (and uninstaller) for all users
+; starts itself again through UAC's consent (runas) with ELEVATED_SWITCH,
+; waits for that copy and ends with its exit status; a copy so started never
+; asks again. Built with -DTEST_SEAM (the test's builds only), it reads three
+; variables of its environment, which the copy inherits: with
+; BUKVOSDVIG_TEST_ACCOUNT=User a run without the switch counts as a standard
+; user's (Wine's limited token still counts as an administrator's), with
+; BUKVOSDVIG_TEST_ELEVATED_ACCOUNT=User a run with it too (as where UAC is off
+; and the account a standard one), and with BUKVOSDVIG_TEST_REFUSED=1 the
+; shell is asked to start a file that is not there, so that it fails as when
+; the user says No.
 ;
 ; makensis -INPUTCHARSET UTF8 -DVERSION=1.2.3 -DEXE=bukvosdvig.exe -DICON=bukvosdvig.ico
 ;          -DLICENSE=LICENSE.txt -DCHANGELOG=CHANGELOG.txt -DWIZARD=wizard.bmp -DHEADER=header.bmp
@@ -43,7 +58,16 @@ AllowSkipFiles off
 !define SYNCHRONIZE 0x00100000
 !define ERROR_ACCESS_DENIED 5
 !define MOVEFILE_REPLACE_EXISTING 1
+!define MOVEFILE_DELAY_UNTIL_REBOOT 4
 !define EXIT_RUNNING 5
+!define EXIT_NO_RIGHTS 6
+!define EXIT_OTHER_MODE 7
+!define ELEVATED_SWITCH "/ELEVATED"
+!define CLEANUP_SWITCH "/CLEANUP"
+!define SEE_MASK_NOCLOSEPROCESS 0x40
+!define SEE_MASK_FLAG_NO_UI 0x400
+!define /math ELEVATE_MASK ${SEE_MASK_NOCLOSEPROCESS} | ${SEE_MASK_FLAG_NO_UI}
+!define WAIT_FOREVER -1
 
 Name "$(ProgramName)" "$(ProgramNameInText)"
 ; In Russian the name is quoted after the word it follows.
@@ -80,6 +104,10 @@ Var FolderGiven   ; 1 where /D gave the folder
 Var Installed     ; the version installed in this mode, or empty
 Var InstalledIn   ; where it is
 Var AllUsersRadio
+Var Admin         ; 1 where this process has administrator rights
+Var Elevated      ; 1 where this process was started with ELEVATED_SWITCH
+Var Failed        ; the file that could not be put in place
+Var OtherIn       ; the folder of the installation of the other mode, or empty
 
 !insertmacro MUI_PAGE_WELCOME
 ; MIT asks for nothing to be agreed to: the licence is shown, and Next goes on.
@@ -88,6 +116,7 @@ Var AllUsersRadio
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 Page custom ModePage ModePageLeave
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipFolderOnUpgrade
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE AppendProgramFolder
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN ""
@@ -121,20 +150,28 @@ LangString OldWindows ${LANG_ENGLISH} "${NAME} needs Windows 7 with Service Pack
 LangString OldWindows ${LANG_RUSSIAN} "Для программы «${NAME}» нужна Windows 7 с пакетом обновления 1 или новее."
 LangString Downgrade ${LANG_ENGLISH} "${NAME} $Installed is installed, newer than this ${VERSION}. Uninstall it first to install an older version."
 LangString Downgrade ${LANG_RUSSIAN} "Уже установлена программа «${NAME}» $Installed, она новее этой (${VERSION}). Чтобы поставить старую версию, сначала удалите новую."
-LangString Running ${LANG_ENGLISH} "${NAME} is running. Close it and press Retry, or press Cancel to leave everything as it is."
+LangString Running ${LANG_ENGLISH} "${NAME} (${LATIN_NAME}) is running. Close it and press Retry, or press Cancel to leave everything as it is."
 LangString Running ${LANG_RUSSIAN} "Программа «${NAME}» запущена. Закройте её и нажмите «Повтор» или нажмите «Отмена», чтобы ничего не менять."
 LangString ModeTitle ${LANG_ENGLISH} "Choose Users"
 LangString ModeTitle ${LANG_RUSSIAN} "Выбор пользователей"
-LangString ModeSubtitle ${LANG_ENGLISH} "Choose for whom to install ${NAME}."
+LangString ModeSubtitle ${LANG_ENGLISH} "Choose for whom to install ${NAME} (${LATIN_NAME})."
 LangString ModeSubtitle ${LANG_RUSSIAN} "Выберите, для кого установить программу «${NAME}»."
 LangString ModeAll ${LANG_ENGLISH} "For &all users of this computer (needs administrator rights)"
 LangString ModeAll ${LANG_RUSSIAN} "Для &всех пользователей компьютера (нужны права администратора)"
 LangString ModeUser ${LANG_ENGLISH} "Only for &me (no administrator rights needed)"
 LangString ModeUser ${LANG_RUSSIAN} "Только для &меня (права администратора не нужны)"
-LangString NotElevated ${LANG_ENGLISH} "The installation for all users was not allowed or did not finish; nothing was changed."
-LangString NotElevated ${LANG_RUSSIAN} "Установку для всех пользователей не разрешили, или она не завершилась; ничего не изменено."
-LangString NotReplaced ${LANG_ENGLISH} "Cannot replace $INSTDIR\bukvosdvig.exe; the installed version is kept."
-LangString NotReplaced ${LANG_RUSSIAN} "Не удаётся заменить $INSTDIR\bukvosdvig.exe; установленная версия оставлена."
+LangString NotAllowed ${LANG_ENGLISH} "Windows did not give the administrator rights that an installation for all users needs; nothing was changed."
+LangString NotAllowed ${LANG_RUSSIAN} "Windows не дала прав администратора, которые нужны для установки для всех пользователей; ничего не изменено."
+LangString UnNotAllowed ${LANG_ENGLISH} "Windows did not give the administrator rights that removing ${NAME} for all users needs; nothing was changed."
+LangString UnNotAllowed ${LANG_RUSSIAN} "Windows не дала прав администратора, которые нужны для удаления программы «${NAME}» для всех пользователей; ничего не изменено."
+LangString NotElevated ${LANG_ENGLISH} "The installation for all users did not finish (exit status $0); the installation as it was is kept."
+LangString NotElevated ${LANG_RUSSIAN} "Установка для всех пользователей не завершилась (код выхода $0); прежняя установка оставлена как была."
+LangString OtherForAll ${LANG_ENGLISH} "${NAME} is installed for all users of this computer, in $OtherIn. Install it for all users, or uninstall that first (Settings, Apps) to install it for yourself alone."
+LangString OtherForAll ${LANG_RUSSIAN} "Программа «${NAME}» уже установлена для всех пользователей компьютера, в папку $OtherIn. Установите её для всех пользователей или сначала удалите ту (Параметры, Приложения), чтобы установить только для себя."
+LangString OtherForUser ${LANG_ENGLISH} "${NAME} is installed for you alone, in $OtherIn. Install it for yourself alone, or uninstall that first (Settings, Apps) to install it for all users."
+LangString OtherForUser ${LANG_RUSSIAN} "Программа «${NAME}» уже установлена только для вас, в папку $OtherIn. Установите её только для себя или сначала удалите ту (Параметры, Приложения), чтобы установить для всех пользователей."
+LangString NotReplaced ${LANG_ENGLISH} "Cannot replace $INSTDIR\$Failed; the installed version is kept."
+LangString NotReplaced ${LANG_RUSSIAN} "Не удаётся заменить $INSTDIR\$Failed; установленная версия оставлена."
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=${LANG_ENGLISH} ProductName "${NAME}"
@@ -170,6 +207,113 @@ FunctionEnd
 !macroend
 !insertmacro WAIT_UNTIL_CLOSED ""
 !insertmacro WAIT_UNTIL_CLOSED "un."
+
+; Sets $Admin and $Elevated from the account and the command line.
+!macro READ_RIGHTS un
+Function ${un}ReadRights
+  Push $0
+  Push $1
+  ${${un}GetParameters} $0
+  ClearErrors
+  ${${un}GetOptions} $0 "${ELEVATED_SWITCH}" $1
+  StrCpy $Elevated 0
+  ${IfNot} ${Errors}
+    StrCpy $Elevated 1
+  ${EndIf}
+  UserInfo::GetAccountType
+  Pop $0
+  !ifdef TEST_SEAM
+    ${If} $Elevated == 0
+      ReadEnvStr $1 BUKVOSDVIG_TEST_ACCOUNT
+    ${Else}
+      ReadEnvStr $1 BUKVOSDVIG_TEST_ELEVATED_ACCOUNT
+    ${EndIf}
+    ${If} $1 != ""
+      StrCpy $0 $1
+    ${EndIf}
+  !endif
+  StrCpy $Admin 0
+  ${If} $0 == Admin
+    StrCpy $Admin 1
+  ${EndIf}
+  Pop $1
+  Pop $0
+FunctionEnd
+!macroend
+!insertmacro READ_RIGHTS ""
+!insertmacro READ_RIGHTS "un."
+
+; Starts this program again with the rights (the parameters on the stack and
+; ELEVATED_SWITCH), waits for it and leaves on the stack its exit status, or
+; -1 where Windows did not start it (the user said No, or the shell could
+; not): the copy's own status, not what it left behind.
+!macro ELEVATE un
+Function ${un}Elevate
+  Exch $R0
+  Push $R1
+  Push $R2
+  Push $R3
+  Push $R4
+  Push $R5
+  Push $R6
+  StrCpy $R2 $EXEPATH
+  !ifdef TEST_SEAM
+    ReadEnvStr $R5 BUKVOSDVIG_TEST_REFUSED
+    ${If} $R5 == 1
+      StrCpy $R2 "$EXEPATH.refused"
+    ${EndIf}
+  !endif
+  System::Call '*(&w8 "runas") p .R1'
+  System::Call '*(&w${NSIS_MAX_STRLEN} "$R2") p .R2'
+  System::Call '*(&w${NSIS_MAX_STRLEN} "${ELEVATED_SWITCH} $R0") p .R3'
+  ; SHELLEXECUTEINFOW on 64-bit Windows, its padding written out: 112 bytes,
+  ; hProcess last.
+  ; No box of the shell's: the caller says what went wrong.
+  System::Call '*(i 112, i ${ELEVATE_MASK}, p $HWNDPARENT, p R1, p R2, p R3, p 0, \
+    i ${SW_SHOWNORMAL}, i 0, p 0, p 0, p 0, p 0, i 0, i 0, p 0, p 0) p .R4'
+  System::Call 'shell32::ShellExecuteExW(p R4) i .R5'
+  StrCpy $R0 -1
+  ${If} $R5 <> 0
+    System::Call '*$R4(i, i, p, p, p, p, p, i, i, p, p, p, p, i, i, p, p .R6)'
+    ${If} $R6 P<> 0
+      System::Call 'kernel32::WaitForSingleObject(p R6, i ${WAIT_FOREVER})'
+      System::Call 'kernel32::GetExitCodeProcess(p R6, *i .R0)'
+      System::Call 'kernel32::CloseHandle(p R6)'
+    ${EndIf}
+  ${EndIf}
+  System::Free $R4
+  System::Free $R3
+  System::Free $R2
+  System::Free $R1
+  Pop $R6
+  Pop $R5
+  Pop $R4
+  Pop $R3
+  Pop $R2
+  Pop $R1
+  Exch $R0
+FunctionEnd
+!macroend
+!insertmacro ELEVATE ""
+!insertmacro ELEVATE "un."
+
+; Sets $OtherIn to the folder of an installation of the mode that is not
+; $Mode: one entry in "Apps and features" and one shortcut, never two.
+Function ReadOtherMode
+  ${If} $Mode == user
+    ReadRegStr $OtherIn HKLM "${UNINSTALL_KEY}" InstallLocation
+  ${Else}
+    ReadRegStr $OtherIn HKCU "${UNINSTALL_KEY}" InstallLocation
+  ${EndIf}
+FunctionEnd
+
+Function SayOtherMode
+  ${If} $Mode == user
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(OtherForAll)" /SD IDOK
+  ${Else}
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(OtherForUser)" /SD IDOK
+  ${EndIf}
+FunctionEnd
 
 ; Sets the shell folders and SHCTX to $Mode, and reads what is installed in it.
 Function UseMode
@@ -215,9 +359,15 @@ Function .onInit
     SetErrorLevel 3
     Quit
   ${EndIf}
+  ; Shown, before the first page, not after the user has gone through them
+  ; (and again when the work begins).
+  ${IfNot} ${Silent}
+    Call WaitUntilClosed
+  ${EndIf}
   StrCpy $FolderGiven 0
   ${If} $INSTDIR != ""
     StrCpy $FolderGiven 1
+    Call AppendProgramFolder
   ${EndIf}
   ; An installation for this user is the one this user upgrades; otherwise
   ; all users, unless asked.
@@ -245,6 +395,12 @@ Function .onInit
       ${EndIf}
     ${EndIf}
   ${EndIf}
+  Call ReadOtherMode
+  ${If} $OtherIn != ""
+    Call SayOtherMode
+    SetErrorLevel ${EXIT_OTHER_MODE}
+    Quit
+  ${EndIf}
   Call UseMode
 FunctionEnd
 
@@ -259,7 +415,10 @@ Function ModePage
   Pop $AllUsersRadio
   ${NSD_CreateRadioButton} 0 44u 100% 14u "$(ModeUser)"
   Pop $1
+  ; A user who is no administrator is offered what needs no rights.
+  Call ReadRights
   ${If} $Mode == user
+  ${OrIf} $Admin != 1
     ${NSD_Check} $1
   ${Else}
     ${NSD_Check} $AllUsersRadio
@@ -274,7 +433,32 @@ Function ModePageLeave
   ${Else}
     StrCpy $Mode user
   ${EndIf}
+  ; The page stays, for the other choice.
+  Call ReadOtherMode
+  ${If} $OtherIn != ""
+    Call SayOtherMode
+    Abort
+  ${EndIf}
   Call UseMode
+FunctionEnd
+
+; A folder chosen for a new installation that is not one of the program's
+; own gets one in it, as the folders an installer is pointed at (Program
+; Files, say) hold other programs too, and the uninstall removes the folder.
+Function AppendProgramFolder
+  Push $0
+  ${If} $InstalledIn == ""
+    StrCpy $0 $INSTDIR 1 -1
+    ${If} $0 == "\"
+      StrCpy $INSTDIR $INSTDIR -1
+    ${EndIf}
+    ${GetFileName} $INSTDIR $0
+    ${If} $0 != "${LATIN_NAME}"
+    ${AndIf} $0 != "${NAME}"
+      StrCpy $INSTDIR "$INSTDIR\${LATIN_NAME}"
+    ${EndIf}
+  ${EndIf}
+  Pop $0
 FunctionEnd
 
 Function SkipFolderOnUpgrade
@@ -288,12 +472,51 @@ Function RunProgram
   Exec '"$INSTDIR\bukvosdvig.exe"'
 FunctionEnd
 
-; Each new file is written beside the old one first; only when all are
-; written do they take the old ones' places, each in one step. Failing before
-; that leaves the old installation as it was (.onInstFailed takes the new
-; files away).
-!macro PUT_IN_PLACE name
-  System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${name}.new", w "$INSTDIR\${name}", i ${MOVEFILE_REPLACE_EXISTING}) i .r0'
+; Each new file is written beside the old one first (NAME.new); only when all
+; are written do they take the old ones' places: each old file set aside
+; (NAME.old), then each new one moved in. Where any move fails, each file goes
+; back where it was and no .new or .old is left: the installed version stays
+; whole. $AsideN and $InN say what was done to file N.
+Var Aside1
+Var Aside2
+Var Aside3
+Var Aside4
+Var In1
+Var In2
+Var In3
+Var In4
+!macro SET_ASIDE i name
+  ${If} ${FileExists} "$INSTDIR\${name}"
+    Delete "$INSTDIR\${name}.old"
+    System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${name}", w "$INSTDIR\${name}.old", i 0) i .r0'
+    ${If} $0 == 0
+      StrCpy $Failed "${name}"
+      Goto put_back
+    ${EndIf}
+    StrCpy $Aside${i} 1
+  ${EndIf}
+!macroend
+!macro MOVE_IN i name
+  System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${name}.new", w "$INSTDIR\${name}", i 0) i .r0'
+  ${If} $0 == 0
+    StrCpy $Failed "${name}"
+    Goto put_back
+  ${EndIf}
+  StrCpy $In${i} 1
+!macroend
+!macro PUT_BACK i name
+  ${If} $In${i} == 1
+    Delete "$INSTDIR\${name}"
+  ${EndIf}
+  ${If} $Aside${i} == 1
+    System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${name}.old", w "$INSTDIR\${name}", i ${MOVEFILE_REPLACE_EXISTING})'
+  ${EndIf}
+  Delete "$INSTDIR\${name}.new"
+!macroend
+!macro DROP_OLD i name
+  ${If} $Aside${i} == 1
+    Delete "$INSTDIR\${name}.old"
+  ${EndIf}
 !macroend
 
 Function .onInstFailed
@@ -307,21 +530,31 @@ FunctionEnd
 Section
   Call WaitUntilClosed
   ; For all users without the rights: this same installer does the work
-  ; silently with them, and what it did is read back from the entry it wrote.
-  UserInfo::GetAccountType
-  Pop $0
+  ; silently with them, and its exit status is this one's. A copy started so,
+  ; or a silent run, that has not got them ends here.
+  Call ReadRights
   ${If} $Mode == all
-  ${AndIfNot} ${Silent}
-  ${AndIf} $0 != Admin
-    ClearErrors
-    ExecShellWait runas "$EXEPATH" "/S /ALLUSERS /D=$INSTDIR"
-    ReadRegStr $1 HKLM "${UNINSTALL_KEY}" DisplayVersion
-    ReadRegStr $2 HKLM "${UNINSTALL_KEY}" InstallLocation
-    ${If} ${Errors}
-    ${OrIf} $1 != "${VERSION}"
-    ${OrIf} $2 != $INSTDIR
+  ${AndIf} $Admin != 1
+    ${If} ${Silent}
+    ${OrIf} $Elevated == 1
+      MessageBox MB_OK|MB_ICONSTOP "$(NotAllowed)" /SD IDOK
+      SetErrorLevel ${EXIT_NO_RIGHTS}
+      Quit
+    ${EndIf}
+    Push "/S /ALLUSERS /D=$INSTDIR"
+    Call Elevate
+    Pop $0
+    ; The copy is silent: what went wrong is said here.
+    ${If} $0 == -1
+    ${OrIf} $0 == ${EXIT_NO_RIGHTS}
+      MessageBox MB_OK|MB_ICONSTOP "$(NotAllowed)"
+      StrCpy $0 ${EXIT_NO_RIGHTS}
+    ${ElseIf} $0 != 0
       MessageBox MB_OK|MB_ICONSTOP "$(NotElevated)"
-      Abort
+    ${EndIf}
+    ${If} $0 != 0
+      SetErrorLevel $0
+      Quit
     ${EndIf}
     Return
   ${EndIf}
@@ -331,15 +564,36 @@ Section
   File "/oname=LICENSE.txt.new" "${LICENSE}"
   File "/oname=CHANGELOG.txt.new" "${CHANGELOG}"
   WriteUninstaller "$INSTDIR\uninstall.exe.new"
-  ; The program first: where it cannot be replaced, nothing is.
-  !insertmacro PUT_IN_PLACE bukvosdvig.exe
-  ${If} $0 == 0
+  StrCpy $Aside1 0
+  StrCpy $Aside2 0
+  StrCpy $Aside3 0
+  StrCpy $Aside4 0
+  StrCpy $In1 0
+  StrCpy $In2 0
+  StrCpy $In3 0
+  StrCpy $In4 0
+  ; The program first: where it cannot be set aside, nothing is.
+  !insertmacro SET_ASIDE 1 bukvosdvig.exe
+  !insertmacro SET_ASIDE 2 LICENSE.txt
+  !insertmacro SET_ASIDE 3 CHANGELOG.txt
+  !insertmacro SET_ASIDE 4 uninstall.exe
+  !insertmacro MOVE_IN 1 bukvosdvig.exe
+  !insertmacro MOVE_IN 2 LICENSE.txt
+  !insertmacro MOVE_IN 3 CHANGELOG.txt
+  !insertmacro MOVE_IN 4 uninstall.exe
+  !insertmacro DROP_OLD 1 bukvosdvig.exe
+  !insertmacro DROP_OLD 2 LICENSE.txt
+  !insertmacro DROP_OLD 3 CHANGELOG.txt
+  !insertmacro DROP_OLD 4 uninstall.exe
+  Goto in_place
+  put_back:
+    !insertmacro PUT_BACK 4 uninstall.exe
+    !insertmacro PUT_BACK 3 CHANGELOG.txt
+    !insertmacro PUT_BACK 2 LICENSE.txt
+    !insertmacro PUT_BACK 1 bukvosdvig.exe
     MessageBox MB_OK|MB_ICONSTOP "$(NotReplaced)" /SD IDOK
     Abort
-  ${EndIf}
-  !insertmacro PUT_IN_PLACE LICENSE.txt
-  !insertmacro PUT_IN_PLACE CHANGELOG.txt
-  !insertmacro PUT_IN_PLACE uninstall.exe
+  in_place:
 
   ; The names of earlier versions' shortcut in both languages go first.
   Delete "$SMPROGRAMS\${NAME}.lnk"
@@ -356,12 +610,15 @@ Section
   WriteRegStr SHCTX "${UNINSTALL_KEY}" URLUpdateInfo "${HOMEPAGE}/releases"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" DisplayIcon "$INSTDIR\bukvosdvig.exe,0"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" InstallLocation "$INSTDIR"
+  ; Quiet, the uninstaller runs in place (_?=, last and unquoted): started
+  ; otherwise it copies itself away, starts the copy and returns 0 at once,
+  ; and a deployment tool would take that for the uninstall's status.
   ${If} $Mode == user
     WriteRegStr SHCTX "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\uninstall.exe" /CURRENTUSER'
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" /CURRENTUSER /S'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" /CURRENTUSER /S _?=$INSTDIR'
   ${Else}
     WriteRegStr SHCTX "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\uninstall.exe" /ALLUSERS'
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" /ALLUSERS /S'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" /ALLUSERS /S _?=$INSTDIR'
   ${EndIf}
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" NoModify 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" NoRepair 1
@@ -371,6 +628,24 @@ SectionEnd
 
 Function un.onInit
   SetRegView 64
+  ; The copy that removes what an uninstaller run in place left: it waits
+  ; for that to end (10 s at most), and removes itself at the next start
+  ; where the rights allow.
+  ${un.GetParameters} $R0
+  ClearErrors
+  ${un.GetOptions} $R0 "${CLEANUP_SWITCH}" $R1
+  ${IfNot} ${Errors}
+    ${For} $R1 1 100
+      Delete "$INSTDIR\uninstall.exe"
+      ${IfNot} ${FileExists} "$INSTDIR\uninstall.exe"
+        ${Break}
+      ${EndIf}
+      Sleep 100
+    ${Next}
+    RMDir "$INSTDIR"
+    System::Call 'kernel32::MoveFileExW(w "$EXEPATH", p 0, i ${MOVEFILE_DELAY_UNTIL_REBOOT})'
+    Quit
+  ${EndIf}
   ; The entry says which installation this is; an uninstaller started by
   ; hand finds it by its folder.
   ${un.GetParameters} $R0
@@ -395,15 +670,27 @@ Function un.onInit
     SetShellVarContext current
   ${Else}
     SetShellVarContext all
-    ; Without the rights, the same uninstaller again with them.
-    UserInfo::GetAccountType
-    Pop $0
-    ${If} $0 != Admin
-    ${AndIfNot} ${Silent}
+    ; Without the rights, the same uninstaller again with them, once; its exit
+    ; status is this one's. Silent, or so started, without them: nothing done.
+    Call un.ReadRights
+    ${If} $Admin != 1
+      ${If} ${Silent}
+      ${OrIf} $Elevated == 1
+        MessageBox MB_OK|MB_ICONSTOP "$(UnNotAllowed)" /SD IDOK
+        SetErrorLevel ${EXIT_NO_RIGHTS}
+        Quit
+      ${EndIf}
       ; This is the copy the uninstaller made of itself, which has lost its
-      ; _?= argument: given again, the copy runs in place, on this folder,
-      ; and is waited for.
-      ExecShellWait runas "$EXEPATH" '$R0 _?=$INSTDIR'
+      ; _?= argument: given again, the copy runs in place, on this folder.
+      Push '$R0 _?=$INSTDIR'
+      Call un.Elevate
+      Pop $0
+      ; The copy shows its own pages and messages.
+      ${If} $0 == -1
+        MessageBox MB_OK|MB_ICONSTOP "$(UnNotAllowed)"
+        StrCpy $0 ${EXIT_NO_RIGHTS}
+      ${EndIf}
+      SetErrorLevel $0
       Quit
     ${EndIf}
   ${EndIf}
@@ -425,6 +712,14 @@ Section Uninstall
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\CHANGELOG.txt"
   Delete "$INSTDIR\uninstall.exe"
+  ; Run in place (_?=), this very file cannot go while it runs (nor be moved:
+  ; the uninstaller reads itself): a copy of it in the temporary folder
+  ; removes it and the folder as soon as this process has ended.
+  ${If} ${FileExists} "$INSTDIR\uninstall.exe"
+    GetTempFileName $1
+    CopyFiles /SILENT "$INSTDIR\uninstall.exe" $1
+    Exec '"$1" ${CLEANUP_SWITCH} _?=$INSTDIR'
+  ${EndIf}
   RMDir "$INSTDIR"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd

@@ -6,6 +6,10 @@
 # Usage: installer_pages.sh SETUP.EXE PROBE.EXE WORKDIR
 set -euo pipefail
 
+for file in "$1" "$2"; do
+  [[ -f $file ]] || { echo "${0##*/}: $file is not there; build it first" >&2; exit 1; }
+done
+
 if [[ -z ${BUKVOSDVIG_TEST_DISPLAY:-} ]]; then
   # shellcheck source-path=SCRIPTDIR source=../../tests/skip.sh
   source "$(dirname "$0")/../../tests/skip.sh"
@@ -90,6 +94,11 @@ for pair in ${BUKVOSDVIG_PAGES:-en-96 en-144 ru-96 ru-144}; do
     wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f </dev/null >/dev/null 2>&1
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
     wineserver -w
+    # Every wait asks the probe: one that cannot run would wait out each patience.
+    wine "$probe" texts "no such window" </dev/null >/dev/null 2>&1 || {
+      echo "${0##*/}: $probe does not run under Wine" >&2
+      exit 1
+    }
 
     wine "$setup" </dev/null >/dev/null 2>&1 &
     installer=$!

@@ -12,9 +12,15 @@
 # nothing; on Windows 7 the program installs and runs. Leaves screenshots in
 # WORKDIR. Skipped when a tool is missing (tests/skip.sh).
 # Every wait ends as soon as what it waits for is there, and after
-# BUKVOSDVIG_TEST_PATIENCE seconds (120 unless set) at most, saying what it waited for.
+# BUKVOSDVIG_TEST_PATIENCE seconds (120 unless set) at most, saying what it waited for;
+# a file it is given that is not there, or a probe that does not run, fails
+# it at once, by name.
 # Usage: installer_test.sh SETUP.EXE BUKVOSDVIG.EXE PROBE.EXE WORKDIR VERSION NSI MAKENSIS [OPTION...]
 set -euo pipefail
+
+for file in "$1" "$2" "$3" "$6"; do
+  [[ -f $file ]] || { echo "${0##*/}: $file is not there; build it first" >&2; exit 1; }
+done
 
 if [[ -z ${BUKVOSDVIG_TEST_DISPLAY:-} ]]; then
   # shellcheck source-path=SCRIPTDIR source=../../tests/skip.sh
@@ -56,6 +62,12 @@ wineboot -i </dev/null >/dev/null 2>&1
 # A new prefix of Debian's Wine calls itself Windows 7.
 windows_version() { wine reg add 'HKCU\Software\Wine' /v Version /d "$1" /f </dev/null >/dev/null 2>&1; }
 windows_version win10
+# Every wait below asks the probe: one that cannot run would make each of them
+# wait its whole patience.
+if ! wine "$probe" texts "no such window" </dev/null >"$work/probe.log" 2>&1; then
+  echo "${0##*/}: $probe does not run under Wine: $(head -c 300 "$work/probe.log")" >&2
+  exit 1
+fi
 
 failures=0
 fail() {
@@ -119,6 +131,15 @@ wait_exit() {
     wait "$1" || exit_status=$?
   fi
 }
+# running PATTERN: the processes of this prefix whose command line matches
+# PATTERN (other prefixes on this machine may run installers of their own).
+running() {
+  local pid
+  for pid in $(pgrep -f "$1"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done
+  return 0
+}
 # The NSIS uninstaller copies itself away and returns at once; its copy ends later.
 gone() { [[ ! -e $1 ]]; }
 
@@ -137,6 +158,8 @@ close_program() {
 # A window's texts and buttons, read by the probe.
 texts() { wine "$probe" texts "$1" </dev/null 2>/dev/null | tr -d '\r'; }
 shows() { texts "$1" | grep -q -- "$2"; }
+shows_exactly() { texts "$1" | grep -qF -- "$2"; }
+shows_not() { ! shows "$@"; }
 no_window() { [[ -z $(texts "$1") ]]; }
 # press TITLE CAPTION: clicks the button, once the window so titled shows it.
 press() {
@@ -156,7 +179,7 @@ installed_intact() {  # installed_intact WHEN VERSION
     expect "$file there $1" test -f "$folder/$file"
   done
   expect "shortcut there $1" test -f "$shortcut"
-  expect "no file half written $1" test -z "$(find "$folder" -name '*.new')"
+  expect "no file half written or set aside $1" test -z "$(find "$folder" -name '*.new' -o -name '*.old')"
 }
 
 echo "-- silent install of $version"
@@ -166,7 +189,10 @@ check "exit status" 0 "$status"
 installed_intact "after the install" "$version"
 expect "the installed program is the one built" cmp -s "$program" "$folder/bukvosdvig.exe"
 expect "LICENSE.txt in CR LF" grep -q $'\r$' "$folder/LICENSE.txt"
-expect "CHANGELOG.txt has this version" grep -q "($version)" "$folder/CHANGELOG.txt"
+expect "CHANGELOG.txt has this version" grep -q "Буквосдвиг $version (" "$folder/CHANGELOG.txt"
+lacks() { ! grep -qE -- "$1" "$2"; }
+expect "CHANGELOG.txt without Debian's lines" lacks 'urgency=| -- |<' "$folder/CHANGELOG.txt"
+expect "CHANGELOG.txt without what Linux alone has" lacks 'AppStream|manual page' "$folder/CHANGELOG.txt"
 expect "shortcut $link_name in the Start menu's Programs, with its Latin name" test -f "$shortcut"
 expect "the shortcut's description" grep -q -a 'S.h.i.f.t.s. .t.h.e. .R.u.s.s.i.a.n' "$shortcut"
 check DisplayName "\"$name (Bukvosdvig)\"" "$(value DisplayName)"
@@ -224,15 +250,24 @@ check "silent upgrade's exit status" 5 "$status"
 installed_intact "after a silent upgrade while it runs" "$version"
 expect "the program still the one built" cmp -s "$program" "$folder/bukvosdvig.exe"
 # The installer as the desktop starts it, its pages answered.
-run_shown() {  # run_shown SETUP: sets installer and writes its probe's words to desktop.log
-  wine "$probe" desktop "$(winepath -w "$1")" </dev/null >"$work/desktop.log" 2>&1 &
+start_shown() {  # start_shown SETUP [ARG...]: sets installer and writes its probe's words to desktop.log
+  wine "$probe" desktop "$(winepath -w "$1")" "${@:2}" </dev/null >"$work/desktop.log" 2>&1 &
   installer=$!
+}
+first_pages() {
   wait_for "the welcome page" shows "$setup_title" "Welcome to" && press "$setup_title" "Next >" &&
     wait_for "the licence page" shows "$setup_title" "nothing to agree to" && press "$setup_title" "Next >"
 }
-run_shown "$work/newer-setup.exe" || fail "the installer's first pages"
+run_shown() {  # run_shown SETUP [ARG...]: start_shown, and its first pages answered
+  start_shown "$@"
+  first_pages
+}
+# The box comes before the first page, not after a user has gone through them.
+start_shown "$work/newer-setup.exe"
 if wait_for "the box saying $name is running" shows "$setup_title" "is running"; then
   shot upgrade_while_running
+  expect "no page before the box" shows_not "$setup_title" "Welcome to"
+  expect "the box names the program in English as the pages do" shows "$setup_title" "$name (Bukvosdvig) is running"
   press "$setup_title" Cancel || fail "no Cancel"
 else
   fail "no box saying $name is running"
@@ -242,13 +277,14 @@ check "exit status after Cancel" 5 "$exit_status"
 installed_intact "after Cancel in the installer" "$version"
 
 echo "-- Retry once it is closed upgrades, and the last page starts the program as the user"
-run_shown "$work/newer-setup.exe" || fail "the installer's first pages"
+start_shown "$work/newer-setup.exe"
 if wait_for "the box saying $name is running" shows "$setup_title" "is running"; then
   close_program
   press "$setup_title" Retry || fail "no Retry"
 else
   fail "no box saying $name is running"
 fi
+first_pages || fail "the installer's first pages"
 check "the installer as the desktop starts it" "started limited" "$(head -n 1 "$work/desktop.log" | tr -d '\r')"
 if wait_for "the last page" shows "$setup_title" "Completing"; then
   shot finish_page
@@ -268,21 +304,27 @@ else
   fail "the last page did not start the program"
 fi
 
-echo "-- a file the upgrade cannot replace leaves the installed version as it was"
+echo "-- any file the upgrade cannot replace leaves the installed version as it was"
 newest="${version%.*}.$((${version##*.} + 2))"
 "${makensis[@]}" -DVERSION="$newest" -DOUTFILE="$work/newest-setup.exe" "$nsi"
-wine "$probe" hold "$windows_folder\\bukvosdvig.exe" 600 </dev/null >"$work/hold.log" 2>&1 &
-holder=$!
-if wait_for "the program's file to be held" grep -q holding "$work/hold.log"; then
-  status=0
-  wine "$work/newest-setup.exe" /S </dev/null >/dev/null 2>&1 || status=$?
-  check "exit status" 2 "$status"
-  installed_intact "after the failed upgrade" "$newer"
-else
-  fail "the program's file could not be held"
-fi
-kill "$holder" 2>/dev/null
-wait "$holder" 2>/dev/null || true
+# Each file held in turn (as a virus scanner may) makes one of its moves fail.
+for held in bukvosdvig.exe LICENSE.txt CHANGELOG.txt uninstall.exe; do
+  cp "$folder/$held" "$work/$held.before"
+  wine "$probe" hold "$windows_folder\\$held" 600 </dev/null >"$work/hold.log" 2>&1 &
+  holder=$!
+  if wait_for "$held to be held" grep -q holding "$work/hold.log"; then
+    status=0
+    wine "$work/newest-setup.exe" /S </dev/null >/dev/null 2>&1 || status=$?
+    check "exit status with $held held" 2 "$status"
+    installed_intact "after the failed upgrade ($held held)" "$newer"
+    expect "$held as it was" cmp -s "$work/$held.before" "$folder/$held"
+    expect "the program as it was ($held held)" cmp -s "$program" "$folder/bukvosdvig.exe"
+  else
+    fail "$held could not be held"
+  fi
+  kill "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null || true
+done
 
 echo "-- $version over $newer is refused"
 status=0
@@ -349,6 +391,139 @@ wine "C:\\Tools\\$name\\uninstall.exe" /S </dev/null >/dev/null 2>&1 || status=$
 check "uninstall's exit status" 0 "$status"
 expect "C:\\Tools\\$name removed" wait_for "the folder to go" gone "$tools"
 
+echo "-- a folder that is not the program's own gets one in it"
+status=0
+wine "$setup" /S '/D=C:\Tools' </dev/null >/dev/null 2>&1 || status=$?
+check "exit status" 0 "$status"
+check "InstallLocation" '"C:\\Tools\\Bukvosdvig"' "$(value InstallLocation)"
+for file in bukvosdvig.exe LICENSE.txt CHANGELOG.txt uninstall.exe; do
+  expect "$file in C:\\Tools\\Bukvosdvig" test -f "$drive_c/Tools/Bukvosdvig/$file"
+  expect "no $file in C:\\Tools" test ! -e "$drive_c/Tools/$file"
+done
+status=0
+wine 'C:\Tools\Bukvosdvig\uninstall.exe' /S </dev/null >/dev/null 2>&1 || status=$?
+check "uninstall's exit status" 0 "$status"
+expect "C:\\Tools\\Bukvosdvig removed" wait_for "the folder to go" gone "$drive_c/Tools/Bukvosdvig"
+expect "C:\\Tools kept" test -d "$drive_c/Tools"
+
+echo "-- for all users by a standard user: the rights asked for, the copy's own exit status read"
+# The seam's builds (-DTEST_SEAM) take the account and the verb from the
+# environment; the installer and the uninstaller are otherwise the same.
+"${makensis[@]}" -DTEST_SEAM -DVERSION="$version" -DOUTFILE="$work/seam-setup.exe" "$nsi"
+"${makensis[@]}" -DTEST_SEAM -DVERSION="$newer" -DOUTFILE="$work/seam-newer-setup.exe" "$nsi"
+# The mode page offers what the account can do: all users to an
+# administrator, "only for me" to a standard user.
+for row in "Admin For all users of this computer (needs administrator rights)" \
+  "User Only for me (no administrator rights needed)"; do
+  export BUKVOSDVIG_TEST_ACCOUNT=${row%% *}
+  run_shown "$work/seam-setup.exe" || fail "the installer's first pages"
+  unset BUKVOSDVIG_TEST_ACCOUNT
+  if wait_for "the mode page" shows "$setup_title" "Choose Users"; then
+    check "the choice offered to an account of type ${row%% *}" checked \
+      "$(wine "$probe" checked "$setup_title" "${row#* }" </dev/null 2>/dev/null | tr -d '\r')"
+    { press "$setup_title" Cancel && wait_for "the box asking to quit" shows "$setup_title" "Are you sure" &&
+      press "$setup_title" Yes; } || fail "no way to cancel"
+  else
+    fail "no mode page"
+  fi
+  wait_exit "$installer" "the installer"
+done
+status=0
+wine "$setup" /S </dev/null >/dev/null 2>&1 || status=$?
+check "exit status of the install to start from" 0 "$status"
+# as_standard_user [VARIABLE=VALUE...] SETUP: the installer for all users, as a
+# standard user's desktop starts it, its pages answered up to the box that says
+# why it stopped, whose OK is pressed; sets exit_status.
+as_standard_user() {
+  local box
+  export BUKVOSDVIG_TEST_ACCOUNT=User
+  while [[ $1 == *=* ]]; do
+    export "${1?}"
+    shift
+  done
+  run_shown "$1" /ALLUSERS || fail "the installer's first pages"
+  unset BUKVOSDVIG_TEST_ACCOUNT BUKVOSDVIG_TEST_ELEVATED_ACCOUNT BUKVOSDVIG_TEST_REFUSED
+  if wait_for "the box that says why it stopped" shows "$setup_title" "$2"; then
+    box=$(texts "$setup_title" | grep -- "$2" | head -n 1)
+    echo "ok: a message box: $box"
+    press "$setup_title" OK || fail "no OK"
+  else
+    fail "no box saying \"$2\""
+    shot "no_box_$3"
+  fi
+  wait_exit "$installer" "the installer"
+}
+wine "$probe" hold "$windows_folder\\bukvosdvig.exe" 600 </dev/null >"$work/hold.log" 2>&1 &
+holder=$!
+if wait_for "the program's file to be held" grep -q holding "$work/hold.log"; then
+  as_standard_user "$work/seam-setup.exe" "did not finish" held
+  check "exit status of a reinstall of $version with a file held" 2 "$exit_status"
+  installed_intact "after the failed reinstall" "$version"
+else
+  fail "the program's file could not be held"
+fi
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null || true
+as_standard_user BUKVOSDVIG_TEST_REFUSED=1 "$work/seam-newer-setup.exe" "did not give" refused
+check "exit status when the rights are refused" 6 "$exit_status"
+installed_intact "after the refused rights" "$version"
+as_standard_user BUKVOSDVIG_TEST_ELEVATED_ACCOUNT=User "$work/seam-newer-setup.exe" "did not give" useless
+check "exit status when the elevation gives no rights" 6 "$exit_status"
+installed_intact "after an elevation that gave no rights" "$version"
+no_installer() { [[ -z $(running 'seam-newer-setup[.]exe') ]]; }
+expect "no installer left running" wait_for "the installers to end" no_installer
+status=0
+BUKVOSDVIG_TEST_ACCOUNT=User wine "$work/seam-newer-setup.exe" /S /ALLUSERS </dev/null >/dev/null 2>&1 || status=$?
+check "silent install for all users without the rights" 6 "$status"
+installed_intact "after the silent install without the rights" "$version"
+
+export BUKVOSDVIG_TEST_ACCOUNT=User
+run_shown "$work/seam-newer-setup.exe" /ALLUSERS || fail "the installer's first pages"
+unset BUKVOSDVIG_TEST_ACCOUNT
+if wait_for "the last page" shows "$setup_title" "Completing"; then
+  press "$setup_title" Finish || fail "no Finish"
+else
+  fail "no last page"
+  shot no_last_page_elevated
+fi
+wait_exit "$installer" "the installer"
+check "exit status of the upgrade with the rights asked for" 0 "$exit_status"
+installed_intact "after the upgrade with the rights asked for" "$newer"
+if wait_for "the program started from the last page" xdotool search --name "^$name\$"; then
+  wait_for "the window manager to close $name" wmctrl -c "$name" || true
+  wait_for "the program to close" bash -c "! xdotool search --name '^$name\$'" || true
+fi
+
+no_uninstaller() { [[ -z $(running 'uninstall[.]exe|Au_[.]exe') ]]; }
+# The uninstaller in place (_?=), as the entry's strings give it, so that its
+# exit status is its own.
+uninstall_in_place=("$windows_folder\\uninstall.exe" "_?=$windows_folder")
+status=0
+BUKVOSDVIG_TEST_ACCOUNT=User wine "$probe" desktop "${uninstall_in_place[0]}" /S "${uninstall_in_place[1]}" \
+  </dev/null >/dev/null 2>&1 || status=$?
+check "silent uninstall without the rights" 6 "$status"
+installed_intact "after the silent uninstall without the rights" "$newer"
+for row in "BUKVOSDVIG_TEST_REFUSED=1 refused" "BUKVOSDVIG_TEST_ELEVATED_ACCOUNT=User useless"; do
+  export BUKVOSDVIG_TEST_ACCOUNT=User "${row% *}"
+  wine "$probe" desktop "${uninstall_in_place[@]}" </dev/null >/dev/null 2>&1 &
+  uninstaller=$!
+  unset BUKVOSDVIG_TEST_ACCOUNT BUKVOSDVIG_TEST_ELEVATED_ACCOUNT BUKVOSDVIG_TEST_REFUSED
+  if wait_for "the box saying the rights were not given" shows "$uninstall_title" "did not give"; then
+    press "$uninstall_title" OK || fail "no OK"
+  else
+    fail "no box saying the rights were not given (${row#* })"
+    shot "no_box_uninstall_${row#* }"
+  fi
+  wait_exit "$uninstaller" "the uninstaller"
+  check "the uninstaller's exit status (${row#* })" 6 "$exit_status"
+  expect "no uninstaller left running (${row#* })" wait_for "the uninstallers to end" no_uninstaller
+  installed_intact "after the uninstaller (${row#* })" "$newer"
+done
+status=0
+wine "$windows_folder\\uninstall.exe" /S </dev/null >/dev/null 2>&1 || status=$?
+check "uninstall's exit status" 0 "$status"
+expect "Program Files\\Bukvosdvig removed" wait_for "the folder to go" gone "$folder"
+
 echo "-- for this user alone, without administrator rights"
 local_appdata=$(winepath -u "$(wine cmd /c 'echo %LOCALAPPDATA%' </dev/null 2>/dev/null | tr -d '\r')")
 appdata=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' </dev/null 2>/dev/null | tr -d '\r')")
@@ -372,11 +547,36 @@ if start_program "$(winepath -w "$own/bukvosdvig.exe")"; then
 else
   fail "the user's program shows no window"
 fi
-quiet=$(value QuietUninstallString "$user_key")
-check "the user's QuietUninstallString" "\"\\\"$(winepath -w "$own" | sed 's/\\/\\\\/g')\\\\uninstall.exe\\\" /CURRENTUSER /S\"" "$quiet"
+own_windows=$(winepath -w "$own")
+# One installation, never two entries: for all users over this user's is refused, saying where that is.
 status=0
-wine "$probe" desktop "$(winepath -w "$own/uninstall.exe")" /CURRENTUSER /S </dev/null >/dev/null 2>&1 || status=$?
+wine "$work/newer-setup.exe" /S /ALLUSERS </dev/null >/dev/null 2>&1 || status=$?
+check "exit status for all users over the user's" 7 "$status"
+check "no entry for all users besides the user's" 0 "$(named_entries)"
+expect "nothing in Program Files besides the user's" test ! -e "$folder"
+wine "$work/newer-setup.exe" /ALLUSERS </dev/null >/dev/null 2>&1 &
+app=$!
+if wait_for "the box naming the user's installation" shows "$setup_title" "installed for you alone"; then
+  expect "the box names the folder" shows_exactly "$setup_title" "$own_windows"
+  press "$setup_title" OK || fail "no OK"
+  wait_exit "$app" "the installer"
+  check "exit status after the box" 7 "$exit_status"
+else
+  fail "no box naming the user's installation"
+  kill "$app" 2>/dev/null
+fi
+app=
+check "the user's entry kept" "\"$version\"" "$(value DisplayVersion "$user_key")"
+quiet=$(value QuietUninstallString "$user_key")
+escaped=${own_windows//\\/\\\\}  # as reg export writes it
+check "the user's QuietUninstallString" "\"\\\"$escaped\\\\uninstall.exe\\\" /CURRENTUSER /S _?=$escaped\"" "$quiet"
+# QuietUninstallString's form waits for the uninstall, returns its status and
+# leaves nothing: the folder is gone when it returns.
+status=0
+wine "$probe" desktop "$own_windows\\uninstall.exe" /CURRENTUSER /S "_?=$own_windows" </dev/null >/dev/null 2>&1 ||
+  status=$?
 check "uninstall's exit status" 0 "$status"
+check "the user's uninstall entry gone when the uninstaller returns" "" "$(entries "$user_key" | awk '$1 == "bukvosdvig"')"
 expect "%LOCALAPPDATA%\\Programs\\Bukvosdvig removed" wait_for "the folder to go" gone "$own"
 expect "the user's shortcut removed" test ! -e "$own_shortcut"
 check "the user's uninstall key" "" "$(entries "$user_key" | awk '$1 == "bukvosdvig"')"

@@ -18,6 +18,7 @@
 //   probe shift IN OUT ENCODE STEP   ShiftLetters of the UTF-16LE file IN into OUT
 //   probe texts TITLE            the texts of the shown controls of every shown window so titled
 //   probe button TITLE CAPTION   the middle of the shown button so captioned (without its &), on the screen
+//   probe checked TITLE CAPTION  whether the shown button (radio or check box) so captioned is checked
 //   probe elevation              the token of the program's process: full, limited or default
 //   probe hold FILE SECONDS      keeps FILE open, shared with nobody, for SECONDS (as a virus scanner may)
 //   probe desktop PROGRAM [ARG...]  runs PROGRAM as the desktop of an administrator's account
@@ -281,19 +282,31 @@ int Texts(int /*argc*/, char** argv) {
   return 0;
 }
 
-int Button(int /*argc*/, char** argv) {
-  const std::wstring caption = Wide(argv[2]);
-  for (HWND window : WindowsTitled(Wide(argv[1])))
+// The shown button so captioned (without its &) in a window so titled, or nullptr.
+HWND ButtonCaptioned(const std::wstring& title, const std::wstring& caption) {
+  for (HWND window : WindowsTitled(title))
     for (HWND child : ShownChildren(window)) {
       std::array<wchar_t, 16> className{};
       GetClassNameW(child, className.data(), static_cast<int>(className.size()));
-      if (std::wstring_view(className.data()) != L"Button" || WithoutAmpersands(TextOf(child)) != caption) continue;
-      RECT rect;
-      GetWindowRect(child, &rect);
-      std::printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-      return 0;
+      if (std::wstring_view(className.data()) == L"Button" && WithoutAmpersands(TextOf(child)) == caption) return child;
     }
-  return 1;
+  return nullptr;
+}
+
+int Button(int /*argc*/, char** argv) {
+  const HWND button = ButtonCaptioned(Wide(argv[1]), Wide(argv[2]));
+  if (!button) return 1;
+  RECT rect;
+  GetWindowRect(button, &rect);
+  std::printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  return 0;
+}
+
+int Checked(int /*argc*/, char** argv) {
+  const HWND button = ButtonCaptioned(Wide(argv[1]), Wide(argv[2]));
+  if (!button) return 1;
+  std::printf("%s\n", SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED ? "checked" : "unchecked");
+  return 0;
 }
 
 const char* ElevationOf(HANDLE process) {
@@ -408,7 +421,7 @@ constexpr std::array Commands{
     Command{"error", 0, 0, Error},     Command{"refusals", 0, 0, Refusals}, Command{"post", 3, 3, Post},
     Command{"settext", 2, 2, SetText}, Command{"memory", 0, 0, Memory},     Command{"shift", 4, 4, Shift},
     Command{"texts", 1, 1, Texts},     Command{"button", 2, 2, Button},     Command{"elevation", 0, 0, Elevation},
-    Command{"hold", 2, 2, Hold},       Command{"desktop", 1, 64, Desktop},
+    Command{"hold", 2, 2, Hold},       Command{"desktop", 1, 64, Desktop},  Command{"checked", 2, 2, Checked},
 };
 
 }  // namespace
