@@ -53,7 +53,7 @@ scripts/windows.sh --output-junit "$out/windows.xml"
 scripts/web.sh --output-junit "$out/web.xml"
 
 bukvosdvig_build fuzz
-for target in shift step_text; do
+for target in shift step_text edit_history; do
   # New inputs go to a scratch folder; the saved corpus stays as it is.
   work=build-fuzz/corpus/$target
   log=$out/fuzz_$target.log

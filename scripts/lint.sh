@@ -33,7 +33,7 @@ root=$PWD
 jobs=$(nproc)
 # Diagnostics in the repository's own headers count; those in the generated
 # ones (build-*/) and the system's do not.
-header_filter="^$root/(shift|step|support|fuzz|tests|bench|ui)/"
+header_filter="^$root/(shift|step|edit_history|support|fuzz|tests|bench|ui)/"
 win32_dirs="^$root/(ui|tests|bench)/win32/"
 failed=()
 

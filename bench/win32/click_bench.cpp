@@ -162,7 +162,8 @@ int main() {
     const auto replace = [&](const std::function<void(HWND, const std::wstring&)>& how) {
       return Median(runs, [&](int run) { how(memo, other(run)); });
     };
-    const double undoable = replace([](HWND edit, const std::wstring& text) { win32::ReplaceText(edit, text); });
+    const double undoable = replace(
+        [](HWND edit, const std::wstring& text) { win32::ReplaceText(edit, std::u16string(win32::View(text))); });
     const double redrawing = replace(ReplaceRedrawing);
     const double plain = replace(SetPlainText);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows preset and prints the click table of the Win32 window
-# (click_bench_win32) under Wine on a virtual display. Run from anywhere.
+# (click_bench_win32) under Wine on a virtual display; with "history", the
+# table of its text area's history (history_bench_win32). Run from anywhere.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh
@@ -18,4 +19,6 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 [[ -f $WINEPREFIX/system.reg ]] || wineboot -i </dev/null >/dev/null 2>&1
 openbox --sm-disable >/dev/null 2>&1 &
 sleep 1
-wine build-windows/bench/click_bench_win32.exe </dev/null 2> >(grep --line-buffered -e "^  run" >&2)
+bench=click_bench_win32
+[[ ${1:-} == history ]] && bench=history_bench_win32
+wine "build-windows/bench/$bench.exe" </dev/null 2> >(grep --line-buffered -e "^  run" >&2)

@@ -2,7 +2,8 @@
 // platform's message box with the error icon, caption "Error", the message
 // and one OK button, closed by Enter, Esc or the button, and the text area
 // left as it was; and the same box, saying the text is too large to shift,
-// when the text area cannot take the result, with the text and its undo kept. Needs a display, so
+// when the text area cannot take the result, with the text and its whole
+// history kept. Needs a display, so
 // program_test.sh runs it under Wine.
 #include "step/click.h"
 #include "ui/win32/uMain.h"
@@ -210,5 +211,57 @@ TEST(TooLargeText, GoesBackWhenTheControlTookTheNewTextOfTheSameLength) {
   EXPECT_EQ(win32::WindowText(memo), text);
   RemoveWindowSubclass(memo, OutOfSpaceAfterReplacing, 2);
 }
+
+// A text area that runs out of memory inside the replacement and keeps its
+// text, as a control does that cannot grow.
+LRESULT CALLBACK OutOfSpaceInsteadOfReplacing(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                              DWORD_PTR /*data*/) {
+  if (message != EM_REPLACESEL) return DefSubclassProc(edit, message, wParam, lParam);
+  SendMessageW(GetParent(edit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(edit), EN_ERRSPACE),
+               reinterpret_cast<LPARAM>(edit));
+  return 0;
+}
+
+struct Seam {
+  const char* name;
+  SUBCLASSPROC proc;
+};
+
+void PrintTo(const Seam& s, std::ostream* os) { *os << s.name; }
+
+class FailedReplacement : public testing::TestWithParam<Seam> {};
+
+// The click's step is added only once the control took the text: a
+// replacement that fails leaves every step of the history before it.
+TEST_P(FailedReplacement, LeavesTheWholeHistoryAsItWas) {
+  DropTheQuit();
+  TForm1 form(GetModuleHandleW(nullptr));
+  ASSERT_NE(form.Handle(), nullptr);
+  const HWND memo = Shown(form, L"Абв");
+  // Two steps: a text put in at the end, then a typed letter.
+  SendMessageW(memo, EM_SETSEL, 3, 3);
+  SendMessageW(memo, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L" где"));
+  SendMessageW(memo, WM_CHAR, L'ж', 0);
+  ASSERT_EQ(win32::WindowText(memo), L"Абв гдеж");
+  ASSERT_TRUE(SetWindowSubclass(memo, GetParam().proc, 2, 0));
+
+  ShiftWhileWatched(form, 1, Closer::Enter);
+  RemoveWindowSubclass(memo, GetParam().proc, 2);
+
+  ASSERT_TRUE(seen.open);
+  EXPECT_EQ(seen.texts, std::vector<std::wstring>{win32::FromUtf8(step::TextTooLargeMessage)});
+  EXPECT_EQ(win32::WindowText(memo), L"Абв гдеж");
+  std::vector<std::wstring> undone;
+  for (int i = 0; i < 3; ++i) {
+    SendMessageW(memo, WM_UNDO, 0, 0);
+    undone.push_back(win32::WindowText(memo));
+  }
+  EXPECT_EQ(undone, (std::vector<std::wstring>{L"Абв где", L"Абв", L"Абв"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seams, FailedReplacement,
+                         testing::Values(Seam{"TookTheTextThenRanOut", OutOfSpaceAfterReplacing},
+                                         Seam{"RanOutAndKeptItsText", OutOfSpaceInsteadOfReplacing}),
+                         [](const testing::TestParamInfo<Seam>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,8 @@
 // text is, before the control inserts it itself without a WM_CHAR. The
 // result is made through the input-method API of the box's own context, as
 // an input method completes a composition. Needs a display, so
-// program_test.sh runs it under Wine.
+// program_test.sh runs it under Wine. In the text area, the result is one
+// step of its history.
 #include "ui/win32/uMain.h"
 #include "ui/win32/uMain_ids.h"
 #include "ui/win32/wide.h"
@@ -79,5 +80,36 @@ INSTANTIATE_TEST_SUITE_P(Results, InputMethod,
                          testing::Values(Case{"Digit", L"2", L"12", 0}, Case{"Letter", L"a", L"1", 1},
                                          Case{"Kana", L"\u3042", L"1", 1}, Case{"DigitThenLetter", L"2a", L"1", 1}),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// In the text area a composition's result is one step of the history, after
+// the typing before it.
+TEST(InputMethodInTheTextArea, ResultIsOneStepOfTheHistory) {
+  TForm1 form(GetModuleHandleW(nullptr));
+  ASSERT_NE(form.Handle(), nullptr);
+  ShowWindow(form.Handle(), SW_SHOW);
+  SetForegroundWindow(form.Handle());
+  const HWND memo = GetDlgItem(form.Handle(), IDC_MMTEXT);
+  SetWindowTextW(memo, L"ab");
+  SetFocus(memo);
+  SendMessageW(memo, EM_SETSEL, 2, 2);
+  Settle();
+  ASSERT_EQ(GetFocus(), memo);
+  SendMessageW(memo, WM_CHAR, L'x', 0);
+
+  const HIMC context = ImmGetContext(memo);
+  ASSERT_NE(context, nullptr);
+  std::wstring result = L"\u65E5\u672C";
+  ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, result.data(),
+                                       static_cast<DWORD>(result.size() * sizeof(wchar_t)), nullptr, 0));
+  ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+  ImmReleaseContext(memo, context);
+  Settle();
+  ASSERT_EQ(win32::WindowText(memo), L"abx\u65E5\u672C");
+
+  SendMessageW(memo, WM_UNDO, 0, 0);
+  EXPECT_EQ(win32::WindowText(memo), L"abx");
+  SendMessageW(memo, WM_UNDO, 0, 0);
+  EXPECT_EQ(win32::WindowText(memo), L"ab");
+}
 
 }  // namespace

@@ -206,16 +206,131 @@ check "the button keeps the focus" btEncode "$(probe focus)"
 keys ctrl+z
 check "Ctrl+Z on the button takes the click back" 'Гд' "$(text_of mmText)"
 keys ctrl+z
-check "a second Ctrl+Z has nothing more to undo" 'Гд' "$(text_of mmText)"
+check "a second Ctrl+Z takes the deletion back" 'Где' "$(text_of mmText)"
+keys ctrl+shift+z ctrl+shift+z
+check "Ctrl+Shift+Z on the button redoes the deletion and the click" 'Де' "$(text_of mmText)"
 keys ctrl+shift+z
-check "Ctrl+Shift+Z on the button does the click again" 'Де' "$(text_of mmText)"
-keys ctrl+shift+z
-check "a second Ctrl+Shift+Z has nothing to redo" 'Де' "$(text_of mmText)"
+check "a third Ctrl+Shift+Z has nothing to redo" 'Де' "$(text_of mmText)"
 keys Tab ctrl+z
 check "Ctrl+Z on the other button" 'Гд' "$(text_of mmText)"
 keys ctrl+y
 check "Ctrl+Y redoes" 'Де' "$(text_of mmText)"
 check "the focus stays on the button" btDecode "$(probe focus)"
+
+# The text area's text set from outside (WM_SETTEXT), which the history does not see: it starts afresh.
+set_area() {
+  printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE >"$scratch/area.u16"
+  probe settext mmText "$scratch/area.u16"
+}
+
+echo "-- the whole history, from the area, a focused button and the context menu"
+set_area $'  Я ёж\r\n\r\n'
+click mmText
+keys ctrl+z
+check "a text set from outside has nothing to undo" '  Я ёж\r\n\r\n' "$(text_of mmText)"
+texts=("$(text_of mmText)")
+click btEncode
+texts+=("$(text_of mmText)")
+click mmText
+keys ctrl+End
+typed 'xy '
+texts+=("$(text_of mmText)")
+click btEncode
+texts+=("$(text_of mmText)")
+click mmText
+keys ctrl+Home
+printf 'Щука,\n' | xclip -selection clipboard -i
+keys ctrl+v
+texts+=("$(text_of mmText)")
+click seN
+keys ctrl+Home shift+End BackSpace
+typed 3
+click btDecode
+texts+=("$(text_of mmText)")
+click mmText
+keys ctrl+End BackSpace
+texts+=("$(text_of mmText)")
+printf '\t новый\u00A0текст \n' >"$scratch/new.txt"
+paste_into mmText "$scratch/new.txt"
+texts+=("$(text_of mmText)")
+click btEncode
+texts+=("$(text_of mmText)")
+expected=('  Я ёж\r\n\r\n' 'А ёз' 'А ёзxy ' 'Б ёиxy' 'Щука,\r\nБ ёиxy' 'Црзэ,\r\nЮ ёеxy' 'Црзэ,\r\nЮ ёеx'
+  $'\t новый\u00A0текст \\r\\n' $'рсеюм\u00A0хинфх')
+check "every text of the walk" "$(printf '[%s]' "${expected[@]}")" "$(printf '[%s]' "${texts[@]}")"
+# One undo (back) or redo the chosen way: the area's or a button's keys, or the menu's entry.
+history_step() {  # history_step WAY KEYS ENTRY
+  case $1 in
+    menu)
+      read -r x y < <(centre_of mmText)
+      # Never where the pointer already is, which --sync would wait for.
+      nudge=$((10 - ${nudge:-0}))
+      xdotool mousemove --sync "$x" "$((y + nudge))" click 3
+      sleep 0.5
+      [[ ${shot:-} ]] || { import -window root "$work/win32_menu.png"; shot=1; }
+      keys "$3" Escape
+      ;;
+    *) keys "$2" ;;
+  esac
+}
+for way in "mmText ctrl+z ctrl+shift+z" "btDecode alt+BackSpace ctrl+y"; do
+  read -r name undo redo <<<"$way"
+  click mmText
+  [[ $name == btDecode ]] && keys shift+Tab
+  [[ $name == menu ]] || check "$name has the focus" "$name" "$(probe focus)"
+  for ((at = ${#texts[@]} - 2; at >= 0; at--)); do
+    history_step "$name" "$undo" u
+    check "$name: undo to text $at" "${texts[at]}" "$(text_of mmText)"
+  done
+  history_step "$name" "$undo" u
+  check "$name: the history ends at the first text" "${texts[0]}" "$(text_of mmText)"
+  for ((at = 1; at < ${#texts[@]}; at++)); do
+    history_step "$name" "$redo" r
+    check "$name: redo to text $at" "${texts[at]}" "$(text_of mmText)"
+  done
+  history_step "$name" "$redo" r
+  check "$name: nothing to redo after the last text" "${texts[-1]}" "$(text_of mmText)"
+done
+# The context menu's Undo and Redo, which the system's menu of an EDIT would
+# give to the control's own single level.
+last=$((${#texts[@]} - 1))
+for at in $((last - 1)) $((last - 2)); do
+  history_step menu - u
+  check "menu: undo to text $at" "${texts[at]}" "$(text_of mmText)"
+done
+for at in $((last - 1)) $last; do
+  history_step menu - r
+  check "menu: redo to text $at" "${texts[at]}" "$(text_of mmText)"
+done
+click seN
+keys ctrl+Home shift+End BackSpace
+typed 1
+
+echo "-- typing grouped into words, Ctrl+Backspace and a BackSpace run"
+set_area ''
+click mmText
+typed 'one two'
+keys ctrl+z
+check "Ctrl+Z takes the last word back" 'one ' "$(text_of mmText)"
+keys ctrl+z
+check "and then the word before it with its blank" '' "$(text_of mmText)"
+keys ctrl+shift+z ctrl+shift+z
+check "redone word by word" 'one two' "$(text_of mmText)"
+probe post mmText 0x0102 0x7F
+sleep 0.3
+check "Ctrl+Backspace deletes the word before the caret" 'one ' "$(text_of mmText)"
+keys BackSpace BackSpace
+check "two BackSpaces" 'on' "$(text_of mmText)"
+keys ctrl+z
+check "the BackSpace run is one step" 'one ' "$(text_of mmText)"
+keys ctrl+z
+check "Ctrl+Backspace's word comes back" 'one two' "$(text_of mmText)"
+probe post mmText 0x0286 0x65E5
+probe post mmText 0x0286 0x672C
+sleep 0.3
+check "input-method characters typed" 'one two日本' "$(text_of mmText)"
+keys ctrl+z
+check "are undone as the typing they are" 'one two' "$(text_of mmText)"
 
 echo "-- trimming and a character beyond the BMP"
 printf '  \n\tАБВ 😀 Я\n  \n' >"$scratch/blank.txt"

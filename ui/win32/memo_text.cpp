@@ -2,17 +2,13 @@
 
 namespace win32 {
 
-bool ReplaceText(HWND Edit, const std::wstring& Text) {
+bool ReplaceText(HWND Edit, const std::u16string& Text) {
   // A text beyond the control's limit would be cut short: refused while the
-  // control still has its text and its undo level as they were.
+  // control still has its text as it was.
   if (Text.size() > static_cast<std::size_t>(SendMessageW(Edit, EM_GETLIMITTEXT, 0, 0))) return false;
   SendMessageW(Edit, WM_SETREDRAW, FALSE, 0);
-  // The control would merge a deletion typed just before into the
-  // replacement's undo, which is then more than the click; emptied first,
-  // the undo holds the text before the click and nothing else.
-  SendMessageW(Edit, EM_EMPTYUNDOBUFFER, 0, 0);
   SendMessageW(Edit, EM_SETSEL, 0, -1);
-  SendMessageW(Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Text.c_str()));
+  SendMessageW(Edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Text.c_str()));
   SendMessageW(Edit, EM_SETSEL, 0, 0);
   SendMessageW(Edit, EM_SCROLLCARET, 0, 0);
   SendMessageW(Edit, WM_SETREDRAW, TRUE, 0);

@@ -45,19 +45,21 @@ std::uint64_t AvailableMemory() {
 
 // Whether Edit holds exactly Text; not when its text cannot be read for
 // want of memory, so that a text it may not hold is put back.
-bool Holds(HWND Edit, const std::wstring& Text) {
+bool Holds(HWND Edit, const std::u16string& Text) {
   try {
-    return win32::WindowText(Edit) == Text;
+    return win32::WindowText16(Edit) == Text;
   } catch (const std::bad_alloc&) {
     return false;
   }
 }
 
-// The text area's undo and redo keys: Ctrl+Z, and Ctrl+Shift+Z or Windows'
-// own Ctrl+Y.
+// The text area's undo and redo keys: Ctrl+Z and Alt+Backspace, and
+// Ctrl+Shift+Z, Windows' own Ctrl+Y or Alt+Shift+Backspace.
 enum class EditKey { None, Undo, Redo };
 
 EditKey EditKeyOf(const MSG& message) {
+  if (message.message == WM_SYSKEYDOWN && message.wParam == VK_BACK && GetKeyState(VK_CONTROL) >= 0)
+    return GetKeyState(VK_SHIFT) < 0 ? EditKey::Redo : EditKey::Undo;
   if (message.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return EditKey::None;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   if (message.wParam == 'Z') return shift ? EditKey::Redo : EditKey::Undo;
@@ -68,6 +70,9 @@ EditKey EditKeyOf(const MSG& message) {
 // The characters the EDIT makes of those keys, Ctrl+Z's undo toggling and
 // Ctrl+Y's inserted as text: the keys themselves are handled instead.
 constexpr bool IsUndoCharacter(WPARAM c) { return c == 0x1A || c == 0x19; }
+
+// What Windows' keyboard makes of Ctrl+Backspace, which the EDIT would insert as text.
+constexpr WPARAM DeleteWordCharacter = 0x7F;
 
 HFONT MakeFont(UINT dpi) {
   return CreateFontW(-MulDiv(FontPoints, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
@@ -170,6 +175,7 @@ void TForm1::OnInit() {
 
   // The control's own limit is 32767 characters; 0 lifts it to the most it can hold.
   SendMessageW(mmText, EM_SETLIMITTEXT, 0, 0);
+  memo_.Attach(mmText);
   SetWindowSubclass(mmText, MemoProc, MemoSubclassId, reinterpret_cast<DWORD_PTR>(this));
   KeepDialogFromRescaling(handle_);
 
@@ -283,8 +289,8 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
       auto* const sender = reinterpret_cast<HWND>(lParam);
       if (sender && sender == mmText) {
-        if (HIWORD(wParam) == EN_CHANGE && !undoing_) lastWasUndo_ = false;
-        if (HIWORD(wParam) == EN_ERRSPACE) memoOutOfSpace_ = true;
+        if (HIWORD(wParam) == EN_CHANGE) memo_.Changed();
+        if (HIWORD(wParam) == EN_ERRSPACE) memo_.OutOfSpace();
         return TRUE;
       }
       if (HIWORD(wParam) == BN_CLICKED && sender && (sender == btEncode || sender == btDecode)) {
@@ -337,7 +343,7 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK TForm1::MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
                                   DWORD_PTR data) {
   auto* self = reinterpret_cast<TForm1*>(data);
-  if (message == WM_KEYDOWN) {
+  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
     switch (EditKeyOf(MSG{window, message, wParam, lParam, 0, {}})) {
       case EditKey::Undo:
         self->UndoText();
@@ -349,15 +355,24 @@ LRESULT CALLBACK TForm1::MemoProc(HWND window, UINT message, WPARAM wParam, LPAR
         break;
     }
   }
+  // The character of Alt+Backspace, which the EDIT would take as its own undo.
+  if (message == WM_SYSCHAR && wParam == VK_BACK) return 0;
   if (message == WM_CHAR && IsUndoCharacter(wParam) && GetKeyState(VK_CONTROL) < 0) return 0;
+  if (message == WM_CHAR && wParam == DeleteWordCharacter) {
+    self->memo_.DeleteWordBefore();
+    return 0;
+  }
+  // Whoever asks the control to undo gets the history's.
   if (message == EM_UNDO || message == WM_UNDO) {
-    // The one undo level toggles: undoing an undo does it again.
-    const bool wasUndo = self->lastWasUndo_;
-    self->undoing_ = true;
-    const LRESULT done = DefSubclassProc(window, message, wParam, lParam);
-    self->undoing_ = false;
-    self->lastWasUndo_ = done ? !wasUndo : wasUndo;
-    return done;
+    const bool could = self->memo_.CanUndo();
+    self->UndoText();
+    return could ? TRUE : FALSE;
+  }
+  if (message == EM_CANUNDO) return self->memo_.CanUndo() ? TRUE : FALSE;
+  // The system's menu of an EDIT undoes by the control's own level, and has no redo.
+  if (message == WM_CONTEXTMENU) {
+    self->memo_.ShowMenu(lParam);
+    return 0;
   }
   // In a dialog a multi-line edit closes the window on Esc; the text area does not.
   if ((message == WM_KEYDOWN || message == WM_CHAR) && wParam == VK_ESCAPE) return 0;
@@ -365,15 +380,7 @@ LRESULT CALLBACK TForm1::MemoProc(HWND window, UINT message, WPARAM wParam, LPAR
   // where typing would then replace it.
   if (message == WM_GETDLGCODE) return DefSubclassProc(window, message, wParam, lParam) & ~DLGC_HASSETSEL;
   if (message == WM_NCDESTROY) RemoveWindowSubclass(window, MemoProc, MemoSubclassId);
-  return DefSubclassProc(window, message, wParam, lParam);
-}
-
-void TForm1::UndoText() {
-  if (!lastWasUndo_) SendMessageW(mmText, EM_UNDO, 0, 0);
-}
-
-void TForm1::RedoText() {
-  if (lastWasUndo_) SendMessageW(mmText, EM_UNDO, 0, 0);
+  return self->memo_.Pass(window, message, wParam, lParam);
 }
 
 void TForm1::btEncodeClick(HWND Sender) {
@@ -396,19 +403,23 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
   bool tooLarge = false;
   {
     const BusyCursor busy(length >= step::BusyTextLength);
+    const MemoHistory::Own own(memo_);
     try {
-      const std::wstring text = win32::WindowText(mmText);
-      const std::u16string_view kept = shift::Trimmed(win32::View(text));
-      std::wstring result(kept.size(), L'\0');
-      shift::ShiftLettersTo(kept, Encode, Step, reinterpret_cast<char16_t*>(result.data()));
+      std::u16string text = win32::WindowText16(mmText);
+      const std::u16string_view kept = shift::Trimmed(text);
+      std::u16string result(kept.size(), u'\0');
+      shift::ShiftLettersTo(kept, Encode, Step, result.data());
       if (result == text) return;
-      memoOutOfSpace_ = false;
-      if (!win32::ReplaceText(mmText, result) || memoOutOfSpace_) {
+      if (!win32::ReplaceText(mmText, result) || own.OutOfSpace()) {
         // The control keeps its text when it cannot grow; should it hold
         // anything else, even of the same length, the text before goes back.
+        // Nothing was recorded: the history is as it was.
         tooLarge = true;
-        std::wstring().swap(result);
-        if (!Holds(mmText, text)) SetWindowTextW(mmText, text.c_str());
+        std::u16string().swap(result);
+        if (!Holds(mmText, text)) SetWindowTextW(mmText, reinterpret_cast<const wchar_t*>(text.c_str()));
+      } else {
+        // Only now that the control took it is the click a step of the history.
+        memo_.RecordClick(std::move(text), std::move(result));
       }
     } catch (const std::bad_alloc&) {
       // Nothing was put into the control before the copies were had.

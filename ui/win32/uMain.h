@@ -4,6 +4,7 @@
 
 #include "ui/win32/TSpinEdit.h"
 #include "ui/win32/form_layout.h"
+#include "ui/win32/memo_history.h"
 
 #include <windows.h>
 
@@ -28,7 +29,8 @@ class TForm1 {
   // Shifts the letters of the text area by Step, forward when Encode, or
   // shows the error box for a step out of range and leaves the text as it is.
   // A text whose click cannot have the memory it needs is left exactly as it
-  // is, and the error box says so.
+  // is, with its whole history, and the error box says so. A click the text
+  // area took is one step of its history.
   void ShiftText(bool Encode, std::int32_t Step);
 
  private:
@@ -53,14 +55,11 @@ class TForm1 {
   // strip as measured at Dpi and the text area's height scaled below it.
   SIZE SizeAt(UINT Dpi) const;
 
-  // The text area's one undo level, undone or done again. A plain EDIT's
-  // undo toggles; here undo acts only when the last change was not an undo,
-  // and redo only when it was.
-  void UndoText();
-  void RedoText();
-  bool undoing_ = false;         // an undo is running
-  bool lastWasUndo_ = false;     // the text area's last change was an undo
-  bool memoOutOfSpace_ = false;  // the text area could not grow (EN_ERRSPACE)
+  // The text area's history, one step back or forward: clicks, typing,
+  // pastes, from the area's keys and menu and from the buttons' keys.
+  void UndoText() { memo_.Undo(); }
+  void RedoText() { memo_.Redo(); }
+  MemoHistory memo_;
 
   HWND handle_ = nullptr;
   // The controls, as the template names them.

@@ -29,6 +29,17 @@ inline std::wstring WindowText(HWND window) {
   return text;
 }
 
+// The same as the shared parts' text, read straight into it.
+inline std::u16string WindowText16(HWND window) {
+  std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)), u'\0');
+  if (!text.empty()) {
+    const int copied =
+        GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()) + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  }
+  return text;
+}
+
 // UTF-8 (the shared parts' messages) as UTF-16.
 inline std::wstring FromUtf8(std::string_view text) {
   if (text.empty()) return {};

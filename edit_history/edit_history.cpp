@@ -1,0 +1,122 @@
+#include "edit_history/edit_history.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The blanks that end a word: spaces, tabs, line breaks (CR and LF, either
+// way a window writes them) and the wide and no-break spaces.
+constexpr bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\u00A0' || c == u'\u3000' ||
+         (c >= u'\u2000' && c <= u'\u200A');
+}
+
+// The edit that takes `edit` back out of the text it was applied to.
+Edit Inverse(const Edit& edit) { return Edit{edit.offset, edit.inserted, edit.removed}; }
+
+}  // namespace
+
+bool ApplyEdit(std::u16string& text, const Edit& edit) {
+  if (edit.offset > text.size() || text.compare(edit.offset, edit.removed.size(), edit.removed) != 0) return false;
+  text.replace(edit.offset, edit.removed.size(), edit.inserted);
+  return true;
+}
+
+bool StartsWord(char16_t before, std::u16string_view text) {
+  return IsBlank(before) && !text.empty() && !IsBlank(text.front());
+}
+
+EditHistory::EditHistory(std::size_t budgetBytes) : budget_(budgetBytes) {}
+
+std::size_t EditHistory::StepBytes(const Edit& edit) {
+  return (edit.removed.size() + edit.inserted.size()) * sizeof(char16_t) + sizeof(Step);
+}
+
+bool EditHistory::Joins(const Edit& edit, EditKind kind, std::int64_t timeMs) const {
+  if (ended_ || done_ == 0) return false;
+  const Step& last = steps_[done_ - 1];
+  if (last.kind != kind || timeMs - last.lastMs > EditJoinPauseMs || timeMs < last.lastMs) return false;
+  const Edit& step = last.edit;
+  switch (kind) {
+    case EditKind::Typing:
+      return edit.removed.empty() && !edit.inserted.empty() && edit.offset == step.offset + step.inserted.size() &&
+             !(step.inserted.empty() || StartsWord(step.inserted.back(), edit.inserted));
+    case EditKind::Deleting:
+      return edit.inserted.empty() && step.inserted.empty() && !edit.removed.empty() &&
+             (edit.offset == step.offset || edit.offset + edit.removed.size() == step.offset);
+    case EditKind::Other:
+    case EditKind::Click:
+      break;
+  }
+  return false;
+}
+
+void EditHistory::Record(Edit edit, EditKind kind, std::int64_t timeMs) {
+  if (Joins(edit, kind, timeMs)) {
+    Step& last = steps_[done_ - 1];
+    bytes_ -= StepBytes(last.edit);
+    if (kind == EditKind::Typing) {
+      last.edit.inserted += edit.inserted;
+    } else if (edit.offset == last.edit.offset) {  // Delete: the text after the run
+      last.edit.removed += edit.removed;
+    } else {  // BackSpace: the text before it
+      edit.removed += last.edit.removed;
+      last.edit.removed = std::move(edit.removed);
+      last.edit.offset = edit.offset;
+    }
+    last.lastMs = timeMs;
+    bytes_ += StepBytes(last.edit);
+  } else {
+    DropAfterDone();
+    bytes_ += StepBytes(edit);
+    if (kind == EditKind::Click) clicks_.push_back(dropped_ + steps_.size());
+    steps_.push_back(Step{std::move(edit), kind, timeMs});
+    done_ = steps_.size();
+  }
+  ended_ = kind == EditKind::Other || kind == EditKind::Click;
+  DropBeyondBudget();
+}
+
+void EditHistory::EndStep() { ended_ = true; }
+
+std::optional<Edit> EditHistory::Undo() {
+  ended_ = true;
+  if (!CanUndo()) return std::nullopt;
+  return Inverse(steps_[--done_].edit);
+}
+
+std::optional<Edit> EditHistory::Redo() {
+  ended_ = true;
+  if (!CanRedo()) return std::nullopt;
+  return steps_[done_++].edit;
+}
+
+void EditHistory::Clear() {
+  steps_.clear();
+  clicks_.clear();
+  done_ = 0;
+  bytes_ = 0;
+  ended_ = true;
+}
+
+void EditHistory::DropAfterDone() {
+  while (steps_.size() > done_) {
+    bytes_ -= StepBytes(steps_.back().edit);
+    steps_.pop_back();
+  }
+  while (!clicks_.empty() && clicks_.back() >= dropped_ + steps_.size()) clicks_.pop_back();
+}
+
+void EditHistory::DropBeyondBudget() {
+  // Every step from the older of the two latest clicks on stays, and the latest step whatever it holds.
+  std::size_t kept = dropped_ + steps_.size() - 1;
+  if (!clicks_.empty()) kept = std::min(kept, clicks_.size() >= 2 ? clicks_[clicks_.size() - 2] : clicks_.back());
+  while (bytes_ > budget_ && dropped_ < kept) {
+    bytes_ -= StepBytes(steps_.front().edit);
+    steps_.pop_front();
+    ++dropped_;
+    --done_;
+    if (!clicks_.empty() && clicks_.front() < dropped_) clicks_.pop_front();
+  }
+}

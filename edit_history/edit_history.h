@@ -1,0 +1,89 @@
+// The text area's undo history, shared by every window that keeps its own:
+// a list of edits, each the text removed at an offset and the text put there
+// instead (UTF-16 code units), grouped into steps the way desktop editors
+// group them, and kept within a memory budget.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the kept texts of a history may hold together (StepBytes of each step),
+// the same as the Linux window's; the oldest steps go first when they would
+// hold more.
+inline constexpr std::size_t EditHistoryBudgetBytes = std::size_t{64} << 20;
+
+// A pause in typing longer than this starts a new step: the delay the common
+// web editors group typing by.
+inline constexpr std::int64_t EditJoinPauseMs = 500;
+
+struct Edit {  // replace `removed` at `offset` (UTF-16 code units) by `inserted`
+  std::size_t offset = 0;
+  std::u16string removed;
+  std::u16string inserted;
+
+  bool operator==(const Edit&) const = default;
+};
+
+// Other: a paste, a cut, a drop, input-method text, a clear, a word deleted at once.
+enum class EditKind { Typing, Deleting, Other, Click };
+
+// Applies `edit` to `text`, whose `removed` must be at `offset`; false, and
+// `text` untouched, when it is not.
+bool ApplyEdit(std::u16string& text, const Edit& edit);
+
+// Whether typing `text` after a step that ends with `before` starts a new
+// word: a step of typing is a word and the blanks after it.
+bool StartsWord(char16_t before, std::u16string_view text);
+
+class EditHistory {
+ public:
+  explicit EditHistory(std::size_t budgetBytes = EditHistoryBudgetBytes);
+
+  // One change the text already went through, at `timeMs` (a monotonic clock
+  // of the window's). Typing joins the previous Typing step when it
+  // continues it: inserted right after it with nothing removed, no caret
+  // move in between (EndStep), no pause longer than EditJoinPauseMs, and no
+  // new word begun (StartsWord). Deleting likewise joins a run of BackSpace
+  // or of Delete presses. Other and Click are steps of their own. The steps
+  // that an Undo left to redo go; so do the oldest steps beyond the budget,
+  // but never the latest step, the two latest Click steps nor any step after
+  // the older of them.
+  void Record(Edit edit, EditKind kind, std::int64_t timeMs);
+  void EndStep();  // a caret move, a focus change: the next edit starts a new step
+
+  std::optional<Edit> Undo();  // the change to apply to the text as it is now to go one step back
+  std::optional<Edit> Redo();  // and forward again
+  bool CanUndo() const { return done_ > 0; }
+  bool CanRedo() const { return done_ < steps_.size(); }
+  void Clear();  // a change that was not recorded: nothing left to undo wrongly
+
+  // What a step of `edit` is counted as holding against the budget: its two
+  // texts and the step's own record.
+  static std::size_t StepBytes(const Edit& edit);
+  std::size_t Bytes() const { return bytes_; }     // of every step kept
+  std::size_t UndoSteps() const { return done_; }  // Undo would take this many
+  std::size_t RedoSteps() const { return steps_.size() - done_; }
+
+ private:
+  struct Step {
+    Edit edit;
+    EditKind kind = EditKind::Other;
+    std::int64_t lastMs = 0;  // of its latest edit
+  };
+
+  bool Joins(const Edit& edit, EditKind kind, std::int64_t timeMs) const;
+  void DropAfterDone();
+  void DropBeyondBudget();
+
+  std::size_t budget_;
+  std::deque<Step> steps_;          // oldest first
+  std::size_t done_ = 0;            // the steps before this one are in the text
+  std::size_t bytes_ = 0;           // StepBytes of every step
+  std::size_t dropped_ = 0;         // steps gone from the front, so that clicks_ counts from the first ever
+  std::deque<std::size_t> clicks_;  // the Click steps, by that count
+  bool ended_ = true;               // the next edit starts a step
+};

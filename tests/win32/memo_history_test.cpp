@@ -1,0 +1,52 @@
+// The text area's history at the end of its budget, in a real TForm1: clicks
+// on a text long enough that three of them pass the budget, of which the two
+// latest stay undoable and the oldest goes, with the typing before it. Needs
+// a display, so program_test.sh runs it under Wine.
+#include "edit_history/edit_history.h"
+#include "ui/win32/uMain.h"
+#include "ui/win32/uMain_ids.h"
+#include "ui/win32/wide.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+// After windows.h, which they build on.
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(HistoryBudget, KeepsTheTwoLatestClicksOfALongText) {
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+  InitCommonControlsEx(&controls);
+  TForm1 form(GetModuleHandleW(nullptr));
+  ASSERT_NE(form.Handle(), nullptr);
+  Form1 = &form;
+  const HWND memo = GetDlgItem(form.Handle(), IDC_MMTEXT);
+  // A click keeps the text before and after it, 4 bytes a unit: three such
+  // steps pass the budget, two do not.
+  const std::size_t units = EditHistoryBudgetBytes / 12 + 1000;
+  std::wstring text;
+  while (text.size() < units) text += L"Съешь же ещё этих мягких булок\r\n";
+  SetWindowTextW(memo, text.c_str());
+  SendMessageW(memo, EM_SETSEL, 0, 0);
+  SendMessageW(memo, WM_CHAR, L'ж', 0);  // a step older than every click
+
+  std::vector<std::wstring> texts{win32::WindowText(memo)};
+  for (int click = 0; click < 3; ++click) {
+    form.ShiftText(true, 1);
+    texts.push_back(win32::WindowText(memo));
+    ASSERT_NE(texts.back(), texts[texts.size() - 2]);
+  }
+  const bool first = SendMessageW(memo, WM_UNDO, 0, 0) != 0;
+  const bool second = SendMessageW(memo, WM_UNDO, 0, 0) != 0;
+  const bool third = SendMessageW(memo, WM_UNDO, 0, 0) != 0;
+  EXPECT_TRUE(first && second) << "the two latest clicks are undone";
+  EXPECT_FALSE(third) << "nothing before them";
+  EXPECT_TRUE(win32::WindowText(memo) == texts[1]) << "the text after the first click";
+  Form1 = nullptr;
+}
+
+}  // namespace

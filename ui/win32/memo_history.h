@@ -1,0 +1,97 @@
+// The text area's undo history in the Win32 window: the EDIT control stays
+// (its look, input methods, accessibility), and every change it goes through
+// reaches an EditHistory (edit_history/), told from what the control holds
+// before and after each message that may change its text. Undo and redo are
+// the history's, applied to the control as the edits they are; the
+// control's own single undo level is never used. A change that went by
+// unrecorded clears the history, so that no undo can write a wrong text.
+#pragma once
+
+#include "edit_history/edit_history.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class MemoHistory {
+ public:
+  explicit MemoHistory(std::size_t budgetBytes = EditHistoryBudgetBytes) : history_(budgetBytes) {}
+
+  void Attach(HWND edit) { edit_ = edit; }
+
+  // The control's message, passed on to it; a change it makes is recorded.
+  LRESULT Pass(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The control's EN_CHANGE and EN_ERRSPACE, which its owner hears of.
+  void Changed();
+  void OutOfSpace() { outOfSpace_ = true; }
+
+  bool CanUndo() const { return history_.CanUndo(); }
+  bool CanRedo() const { return history_.CanRedo(); }
+  void Undo();
+  void Redo();
+
+  // Ctrl+Backspace: the selection, or else the word before the caret and
+  // the blanks after it, deleted as one step.
+  void DeleteWordBefore();
+
+  // The area's context menu at `where` (WM_CONTEXTMENU's point; -1, -1 for
+  // the keyboard's, at the caret): the system's edit menu, in the system's
+  // wording and language, with Redo after Undo and both the history's.
+  void ShowMenu(LPARAM where);
+
+  // While one lives, the window changes the text itself: nothing is told
+  // from the control's changes, and the window records what it keeps.
+  class Own {
+   public:
+    explicit Own(MemoHistory& memo) : memo_(memo) {
+      ++memo_.own_;
+      memo_.outOfSpace_ = false;
+    }
+    ~Own() { --memo_.own_; }
+    Own(const Own&) = delete;
+    Own& operator=(const Own&) = delete;
+    // Whether the control said it could not grow since this began.
+    bool OutOfSpace() const { return memo_.outOfSpace_; }
+
+   private:
+    MemoHistory& memo_;
+  };
+
+  // A click that the control took: the whole text before and after it.
+  void RecordClick(std::u16string before, std::u16string after);
+
+ private:
+  // What the control held before a message, enough to tell its change.
+  struct Before {
+    DWORD start = 0;  // the selection
+    DWORD end = 0;
+    std::size_t length = 0;
+    std::size_t from = 0;   // where `around` starts
+    std::u16string around;  // the selection and two units either side
+    std::uint64_t changes = 0;
+  };
+  // `typed`: the character a message types, whose replacement of an empty
+  // selection needs nothing read from the text, before or after.
+  Before Snapshot(wchar_t typed = 0) const;
+  // Records the change since `before` as one edit of `kind`, or clears the
+  // history when it is not one replacement the history can tell.
+  void Settle(const Before& before, EditKind kind, wchar_t typed = 0);
+  void Apply(const Edit& edit);
+  void Run(UINT_PTR command);  // a command of the context menu
+  std::u16string Slice(std::size_t from, std::size_t to) const;
+  std::size_t Length() const;
+  void Selection(DWORD& start, DWORD& end) const;
+
+  EditHistory history_;
+  HWND edit_ = nullptr;
+  int own_ = 0;             // Own guards alive
+  int passing_ = 0;         // messages being passed on, nested
+  bool composing_ = false;  // an input method's composition is open
+  Before composition_;      // the text as the composition found it
+  bool outOfSpace_ = false;
+  std::uint64_t changes_ = 0;    // EN_CHANGE heard
+  DWORD caretStart_ = MAXDWORD;  // the selection the last recorded change left
+  DWORD caretEnd_ = MAXDWORD;
+};
