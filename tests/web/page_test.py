@@ -525,6 +525,39 @@ def check_undo_input_method(p, out):
         expect(p.text(), wanted, "Ctrl+Shift+Z")
 
 
+def check_undo_drag(p, out):
+    """A word dragged with the pointer to the end of its line is one step:
+    Ctrl+Z puts it back, Ctrl+Shift+Z moves it again, and the step box's
+    edit before it stays."""
+    p.set_text("abc def ghi")
+    p.type_step("4")
+    p.click("mmText")
+    p.chord(Keys.CONTROL, Keys.HOME)
+    p.keys(Keys.RIGHT * 4)
+    ActionChains(p.d).key_down(Keys.SHIFT).send_keys(Keys.RIGHT * 3).key_up(Keys.SHIFT).perform()
+    expect(p.js("return [mmText.selectionStart, mmText.selectionEnd]"), [4, 7], "«def» selected")
+    # Where the selected word and the line's end are, from the area's font.
+    at = p.js("""const style = getComputedStyle(mmText), box = mmText.getBoundingClientRect();
+        const measure = document.createElement('canvas').getContext('2d');
+        measure.font = style.font;
+        const left = box.left + mmText.clientLeft + parseFloat(style.paddingLeft);
+        const top = box.top + mmText.clientTop + parseFloat(style.paddingTop);
+        const middle = top + (parseFloat(style.lineHeight) || 16) / 2;
+        return [left + measure.measureText('abc d').width, left + measure.measureText('abc def ghi').width + 8, middle,
+                box.left + box.width / 2, box.top + box.height / 2];""")
+    word, end, line, centre_x, centre_y = at
+    area = p.el("mmText")
+    ActionChains(p.d).move_to_element_with_offset(area, int(word - centre_x), int(line - centre_y)).click_and_hold() \
+        .move_by_offset(4, 0).move_by_offset(int(end - word) - 4, 0).release().perform()
+    dragged = p.text()
+    expect((dragged.replace(" ", ""), dragged.endswith("def")), ("abcghidef", True), "the word dragged to the end")
+    for keys, wanted, what in ((UNDO, "abc def ghi", "Ctrl+Z after the drag"),
+                               (REDO_KEYS["Ctrl+Shift+Z"], dragged, "Ctrl+Shift+Z"),
+                               (UNDO, "abc def ghi", "Ctrl+Z again"), (UNDO, "abc def ghi", "nothing more to undo")):
+        p.chord(*keys)
+        expect((p.text(), p.step_text()), (wanted, "4"), what)
+
+
 def check_undo_menu(p, out):
     """The context menu's Undo and Redo enabled by the page's history: after
     a click, after its undo and at either end."""
@@ -668,7 +701,7 @@ def check_screen_reader(p, out):
 CHECKS = [check_start, check_layout, check_keyboard_order, check_both_directions, check_trim, check_step_box_typed,
           check_step_box_paste, check_step_box_leaving, check_step_box_arrows, check_step_box_wheel,
           check_spin_buttons, check_button_keys, check_undo, check_undo_words, check_undo_fields, check_undo_input_method,
-          check_undo_menu, check_undo_budget, check_error_box, check_too_large, check_10_mb,
+          check_undo_drag, check_undo_menu, check_undo_budget, check_error_box, check_too_large, check_10_mb,
           check_screen_reader]
 
 

@@ -94,7 +94,7 @@ function ShowTop() {
 
 // The click's result in the area, and the click as a step of the area's
 // history (the module kept both texts while it shifted).
-function ReplaceText(before, after) {
+function ReplaceText(after) {
   const h = HistoryOf(mmText);
   StillKnown(h);
   mmText.value = after;
@@ -117,8 +117,9 @@ const EditKinds = { Typing: 0, Deleting: 1, Other: 2, Click: 3 };
 
 // For each field: the module's history, the text as last recorded, the
 // selection then (a caret moved since ends the step), the selection when
-// the change under way began, and whether an input method or a drag is
-// under way (each recorded as one step once it ends).
+// the change under way began, whether an input method or a drag is under
+// way (each recorded as one step once it ends), and when the last key was
+// pressed.
 const fieldHistories = new Map();
 // A change of a field that the page makes itself, not one to record.
 let applying = false;
@@ -184,9 +185,13 @@ function EditBetween(before, after, selectionBefore, selectionAfter) {
 // cannot hold empties it.
 function Record(h, edit, kind) {
   if (edit.removed.length === 0 && edit.inserted.length === 0) return;
+  // A key's change at the time it was pressed: in a long text the browser
+  // takes longer for a key than the pause that ends a word.
+  const at = h.keyTime !== null ? h.keyTime : performance.now();
+  h.keyTime = null;
   try {
     WithTexts([edit.removed, edit.inserted], (removed, m, inserted, n) =>
-      rules.RecordEdit(h.history, edit.offset, removed, m, inserted, n, kind, performance.now()));
+      rules.RecordEdit(h.history, edit.offset, removed, m, inserted, n, kind, at));
   } catch (failure) {
     if (!(failure instanceof RangeError)) throw failure;
     rules.ClearHistory(h.history);
@@ -224,8 +229,14 @@ function BeginChange(h) {
 
 function WatchEdits(field) {
   const h = { field, history: rules.NewHistory(), known: field.value, caret: Selection(field), pending: null,
-              composing: false, dragged: false };
+              composing: false, dragged: false, keyTime: null };
   fieldHistories.set(field, h);
+  field.addEventListener("keydown", (event) => {
+    h.keyTime = event.timeStamp;
+  });
+  field.addEventListener("keyup", () => {
+    h.keyTime = null;
+  });
   field.addEventListener("beforeinput", (event) => {
     if (applying || event.defaultPrevented || h.composing || h.dragged || event.inputType.startsWith("history")) return;
     BeginChange(h);
@@ -273,7 +284,6 @@ const CommandUnits = 16384;
 
 // The edit applied to the field, the focus left where it was.
 function Apply(field, text, offset, removed, inserted) {
-  const result = text.slice(0, offset) + inserted + text.slice(offset + removed.length);
   const whole = offset === 0 && removed.length === text.length;
   if (field === mmText && !whole && inserted.length <= CommandUnits) {
     const focused = document.activeElement;
@@ -287,9 +297,12 @@ function Apply(field, text, offset, removed, inserted) {
       if (focused !== field && focused) focused.focus({ preventScroll: true });
       applying = false;
     }
-    if (field.value === result) return;
+    // The command touches the selection alone: the text around it stays.
+    const now = field.value;
+    if (now.length === text.length - removed.length + inserted.length && now.substr(offset, inserted.length) === inserted)
+      return;
   }
-  field.value = result;
+  field.value = text.slice(0, offset) + inserted + text.slice(offset + removed.length);
   if (whole && field === mmText) ShowTop();
   else field.setSelectionRange(offset + inserted.length, offset + inserted.length);
 }
@@ -627,7 +640,7 @@ async function ShiftText(Encode, Step) {
     await ShowError(TextTooLargeMessage());
     return;
   }
-  if (result !== text) ReplaceText(text, result);
+  if (result !== text) ReplaceText(result);
   rules.DropClick();  // the texts kept for a click that changed nothing
 }
 
