@@ -7,8 +7,8 @@ text written into the module's memory, trimmed and shifted there, read back;
 "busy" the frame the click waits for to show its busy cursor. Chromium's
 layout of one text wanders between two speeds from one run to the next, so
 each figure is given as the median and the fastest of REPEATS. Also what the
-click's undo keeps, and the time to the first paint from a cold and a warm
-cache. Given more than one page's folder (two builds, say), it times them
+module holds after a click, and the time to the first paint from a cold and a
+warm cache. Given more than one page's folder (two builds, say), it times them
 side by side in one run, a browser for each, their repeats interleaved.
 
 Usage: /usr/bin/python3 bench/web/click_bench.py [--repeats N] [--sizes 1,10,50] SITE_DIR [SITE_DIR...]
@@ -107,11 +107,13 @@ def click_table(sites, repeats, sizes):
 
 def memory(d, label):
     """The module's memory after a 10 MB click (it grows to the largest text
-    shifted and never shrinks), and the time of Ctrl+Z's undo of the click."""
-    d.execute_script("mmText.value = benchBase; lastClick = null; benchBase = null; benchResult = null;")
+    shifted and never shrinks, and holds the history), and the time of
+    Ctrl+Z's undo of the click."""
+    d.execute_script("mmText.value = benchBase; benchBase = null; benchResult = null;")
     d.execute_async_script("const done = arguments[0]; btEncodeClick({currentTarget: btEncode}).then(() => done())")
     wasm = d.execute_script("return rules.memory.buffer.byteLength")
-    undo = d.execute_script("const t0 = performance.now(); UndoClick(); mmText.scrollHeight; return performance.now() - t0")
+    undo = d.execute_script("const t0 = performance.now(); StepHistory(mmText, true); mmText.scrollHeight;"
+                            "return performance.now() - t0")
     print("        after a 10 MB click the module's memory is %.0f MB; its undo takes %.0f ms  %s" % (
         wasm / 2 ** 20, undo, label))
 

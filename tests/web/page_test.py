@@ -1,11 +1,12 @@
 """The page in Debian's Chromium with real input: start state and layout, the
 keyboard order, both directions on the sample, the trim, the step box's rules,
-Enter and Space on a button, undo and redo of a click, input that comes
-right after a click on a long text, the page on a phone (touch) and on five
-screens, with a larger browser font, in dark mode and forced colours, its
-status, the copy button, the step in the address, a 10 MB click, a text too
-large for the module's memory, the error box, what a screen reader is told,
-and the start without the network through the service worker.
+Enter and Space on a button, each field's undo history (keys, context menu,
+input method, budget), input that comes right after a click on a long text,
+the page on a phone (touch) and on five screens, with a larger browser font,
+in dark mode and forced colours, its status, the copy button, the step in the
+address, a 10 MB click, a text too large for the module's memory, the error
+box, what a screen reader is told, and the start without the network through
+the service worker.
 Leaves its screenshots in OUT_DIR.
 
 Usage: page_test.py SITE_DIR OUT_DIR [CHECK...]
@@ -50,6 +51,7 @@ def shifted(text, encode, step):
 class Page:
     def __init__(self, driver, url):
         self.d = driver
+        self.url = url
         browser.load(driver, url)
 
     def js(self, script, *args):
@@ -175,13 +177,11 @@ def check_keyboard_order(p, out):
     for _ in range(5):
         p.keys(Keys.TAB)
         order.append(p.active())
-    # The copy button sits in the text area's corner and comes after it.
-    expect(order, ["btEncode", "btDecode", "mmText", "btCopy", "seN"], "Tab order from the step box")
+    # The copy button in the text area's corner is no stop of the round.
+    expect(order, ["btEncode", "btDecode", "mmText", "seN", "btEncode"], "Tab order from the step box")
     p.chord(Keys.SHIFT, Keys.TAB)
-    expect(p.active(), "btCopy", "Shift+Tab round from the step box")
     p.chord(Keys.SHIFT, Keys.TAB)
-    expect(p.active(), "mmText", "Shift+Tab from the copy button")
-    p.keys(Keys.TAB)
+    expect(p.active(), "mmText", "Shift+Tab round from the step box")
     p.keys(Keys.TAB)
     expect((p.active(), p.js("return [seN.selectionStart, seN.selectionEnd]")), ("seN", [0, 1]),
            "the step box's text selected when Tab comes round to it")
@@ -189,7 +189,7 @@ def check_keyboard_order(p, out):
     p.chord(Keys.SHIFT, Keys.TAB)
     expect(p.active(), "seN", "Shift+Tab from a button")
     p.chord(Keys.SHIFT, Keys.TAB)
-    expect(p.active(), "btCopy", "Shift+Tab from the step box")
+    expect(p.active(), "mmText", "Shift+Tab from the step box")
     p.keys(Keys.TAB)
     # A press on the strip or a label leaves the focus where it is.
     for id_ in ("Label1", "Label2"):
@@ -341,35 +341,282 @@ def check_button_keys(p, out):
                        "Space on «Раскодировать» to shift it back", timeout=30)
 
 
-def check_undo(p, out):
-    p.clicked("btEncode")
-    after = shifted(SAMPLE, True, 1)
-    for keys, wanted, what in (((Keys.CONTROL, "z"), SAMPLE, "Ctrl+Z on the button"),
-                               ((Keys.CONTROL, Keys.SHIFT, "z"), after, "Ctrl+Shift+Z on the button"),
-                               ((Keys.CONTROL, "z"), SAMPLE, "Ctrl+Z again"),
-                               ((Keys.CONTROL, "y"), after, "Ctrl+Y on the button")):
-        p.chord(*keys)
-        expect((p.text(), p.active()), (wanted, "btEncode"), what)
-    # In the text area: typing after the click is undone first, by the browser.
+# ---- Each field's undo history, undone and redone with real keys, the
+# context menu's commands and an input method.
+
+UNDO = (Keys.CONTROL, "z")
+REDO_KEYS = {"Ctrl+Shift+Z": (Keys.CONTROL, Keys.SHIFT, "z"), "Ctrl+Y": (Keys.CONTROL, "y")}
+
+
+def menu_command(p, command):
+    """The context menu opened on the text area, and its entry COMMAND ("Undo"
+    or "Redo") chosen: the editing command the menu runs, sent with a key
+    that is no shortcut. Returns whether the menu had the entry enabled."""
+    ActionChains(p.d).context_click(p.el("mmText")).perform()
+    enabled = p.js("return document.queryCommandEnabled(arguments[0])", command.lower())
+    key = {"type": "rawKeyDown", "key": "F13", "code": "F13", "windowsVirtualKeyCode": 124, "commands": [command]}
+    p.d.execute_cdp_cmd("Input.dispatchKeyEvent", key)
+    p.d.execute_cdp_cmd("Input.dispatchKeyEvent", {**key, "type": "keyUp", "commands": []})
+    return enabled
+
+
+def paste(p, text):
+    """TEXT copied with the browser's own keys from a field outside the page's
+    histories, then pasted with Ctrl+V where the focus was."""
+    back = p.active()
+    p.js("const c = document.createElement('textarea'); c.id = 'clip'; c.value = arguments[0];"
+         "document.body.append(c); c.focus(); c.select();", text)
+    p.chord(Keys.CONTROL, "c")
+    p.js("document.getElementById('clip').remove(); document.getElementById(arguments[0]).focus()", back)
+    p.chord(Keys.CONTROL, "v")
+
+
+def to_area(p, key):
     p.click("mmText")
-    p.chord(Keys.CONTROL, Keys.END)
-    p.keys("xy")
-    expect(p.text(), after + "xy", "typed after the click")
-    p.chord(Keys.CONTROL, "z")
-    expect(p.text(), after, "Ctrl+Z undoes the typing")
-    p.chord(Keys.CONTROL, "z")
-    expect(p.text(), SAMPLE, "then the click")
-    p.chord(Keys.CONTROL, Keys.SHIFT, "z")
-    expect(p.text(), after, "Ctrl+Shift+Z in the text area gives the click back")
-    # Typing before a click stays the browser's own to undo, after the click is undone.
+    p.chord(Keys.CONTROL, key)
+
+
+def walk(p):
+    """Clicks, typing, pastes and a step change; every text the area shows, in order."""
+    texts = []
+    p.set_text("  Я ёж\n\n")
+    texts.append(p.text())
+    p.clicked("btEncode")
+    texts.append(p.text())
+    to_area(p, Keys.END)
+    p.keys("xy ")
+    texts.append(p.text())
+    p.clicked("btEncode")
+    texts.append(p.text())
+    to_area(p, Keys.HOME)
+    paste(p, "Щука,\n")
+    texts.append(p.text())
+    p.type_step("3")
+    p.clicked("btDecode")
+    texts.append(p.text())
+    to_area(p, Keys.END)
+    p.keys(Keys.BACKSPACE)
+    texts.append(p.text())
+    to_area(p, Keys.HOME)
+    p.chord(Keys.CONTROL, "a")
+    paste(p, "\t новый\u00A0текст \n")
+    texts.append(p.text())
+    p.clicked("btEncode")
+    texts.append(p.text())
+    first = shifted("  Я ёж\n\n", True, 1)
+    second = shifted(first + "xy ", True, 1)
+    third = shifted("Щука,\n" + second, False, 3)
+    expect(texts, ["  Я ёж\n\n", first, first + "xy ", second, "Щука,\n" + second, third, third[:-1],
+                   "\t новый\u00A0текст \n", shifted("\t новый\u00A0текст \n", True, 3)], "the walk's texts")
+    return texts
+
+
+def check_undo(p, out):
+    """The whole walk undone back to its first text and redone to its last,
+    exact at every step, from the area, from either button and from the
+    context menu, the focus where it was and the step box untouched."""
+    rows = [("mmText", "Ctrl+Shift+Z"), ("mmText", "Ctrl+Y"), ("btEncode", "Ctrl+Shift+Z"), ("btDecode", "Ctrl+Y"),
+            ("menu", None)]
+    for way, redo in rows:
+        p = Page(p.d, p.url)
+        texts = walk(p)
+        row = "%s, %s" % (way, redo or "Undo and Redo")
+
+        def step(back):
+            before = p.text()
+            if way == "menu":
+                enabled = menu_command(p, "Undo" if back else "Redo")
+                focus = "mmText"
+            else:
+                p.js("document.getElementById(arguments[0]).focus()", way)
+                p.chord(*(UNDO if back else REDO_KEYS[redo]))
+                enabled, focus = None, way
+            expect((p.active(), p.step_text()), (focus, "3"), "%s: the focus and the step box" % row)
+            return p.text() != before, enabled
+
+        for at in range(len(texts) - 1, 0, -1):
+            changed, enabled = step(True)
+            expect((changed, p.text()), (True, texts[at - 1]), "%s: undo to text %d" % (row, at - 1))
+            if enabled is not None:
+                expect(enabled, True, "%s: the menu's Undo before text %d" % (row, at - 1))
+        expect(step(True)[0], False, "%s: the history ends at the first text" % row)
+        for at in range(1, len(texts)):
+            changed, enabled = step(False)
+            expect((changed, p.text()), (True, texts[at]), "%s: redo to text %d" % (row, at))
+            if enabled is not None:
+                expect(enabled, True, "%s: the menu's Redo before text %d" % (row, at))
+        changed, enabled = step(False)
+        expect((changed, enabled), (False, False if way == "menu" else None), "%s: nothing to redo at the end" % row)
+    p.screenshot(out, "web_undo.png")
+
+
+def check_undo_words(p, out):
+    """Typing grouped into words, BackSpace and Delete runs into one step
+    each, a pause or a caret move ending a step; every text an undo gives."""
+    def pause():
+        time.sleep(0.8)  # longer than the pause that ends a step of typing
+    rows = [("a word and its blanks, the next word", ["ab  cd"], ["ab  ", ""]),
+            ("a pause in a word", ["ab", pause, "cd"], ["ab", ""]),
+            ("a caret move", ["ab", Keys.LEFT, "c"], ["ab", ""]),
+            ("Enter ends a word", ["ab", Keys.ENTER, "cd"], ["ab\n", ""]),
+            ("a BackSpace run", ["abcd ef", pause, Keys.BACKSPACE * 4], ["abcd ef", "abcd ", ""]),
+            ("a Delete run", ["abcd", Keys.HOME, pause, Keys.DELETE * 3], ["abcd", ""]),
+            ("Ctrl+BackSpace", ["ab cd", pause, (Keys.CONTROL, Keys.BACKSPACE)], ["ab cd", "ab ", ""])]
+    for name, actions, undone in rows:
+        p.set_text("")
+        p.click("mmText")
+        for action in actions:
+            if callable(action):
+                action()
+            elif isinstance(action, tuple):
+                p.chord(*action)
+            else:
+                p.keys(action)
+        got = []
+        for _ in undone:
+            p.chord(*UNDO)
+            got.append(p.text())
+        expect(got, undone, "Ctrl+Z after %s" % name)
+        p.chord(*UNDO)
+        expect(p.text(), "", "%s: nothing more to undo" % name)
+
+
+def check_undo_fields(p, out):
+    """The step box and the text area each undo only their own edits, the focus staying put."""
+    p.type_step("17")
+    to_area(p, Keys.END)
+    p.keys("x")
+    for n in (1, 2):
+        p.chord(*UNDO)
+        expect((p.text(), p.step_text(), p.active()), (SAMPLE, "17", "mmText"), "Ctrl+Z %d in the text area" % n)
+    p.click("seN")
+    # The box's own edits (its text erased, «17» typed) back to its first text, and no further.
+    for wanted in ("", "1", "1"):
+        p.chord(*UNDO)
+        expect((p.step_text(), p.text(), p.active()), (wanted, SAMPLE, "seN"), "Ctrl+Z in the step box")
+    for wanted in ("", "17", "17"):
+        p.chord(*REDO_KEYS["Ctrl+Y"])
+        expect((p.step_text(), p.text(), p.active()), (wanted, SAMPLE, "seN"), "Ctrl+Y in the step box")
+    # A paste after a click's undo is what redo gives back, not the click.
     p.set_text("")
     p.click("mmText")
-    p.keys("бв")
+    paste(p, "абв")
     p.clicked("btEncode")
-    expect(p.text(), "вг", "a click after typing")
+    expect(p.text(), shifted("абв", True, 17), "a click on «абв»")
     p.click("mmText")
-    p.chord(Keys.CONTROL, "z")
-    expect(p.text(), "бв", "Ctrl+Z: the click")
+    p.chord(*UNDO)
+    expect(p.text(), "абв", "the click undone")
+    paste(p, "где")
+    pasted = p.text()
+    p.chord(*UNDO)
+    expect(p.text(), "абв", "the paste undone")
+    p.chord(*REDO_KEYS["Ctrl+Shift+Z"])
+    expect(p.text(), pasted, "the paste redone")
+    p.chord(*REDO_KEYS["Ctrl+Shift+Z"])
+    expect(p.text(), pasted, "nothing more to redo")
+
+
+def compose(p, *updates):
+    """An input method's composition, each text of UPDATES shown in turn, the last one committed."""
+    for text in updates[:-1]:
+        p.d.execute_cdp_cmd("Input.imeSetComposition", {"text": text, "selectionStart": len(text),
+                                                        "selectionEnd": len(text)})
+    p.d.execute_cdp_cmd("Input.insertText", {"text": updates[-1]})
+
+
+def check_undo_input_method(p, out):
+    """What an input method commits is one step however many texts it showed,
+    undone before the click before it; the step box's edit in between stays."""
+    p.set_text("Я")
+    p.clicked("btEncode")
+    to_area(p, Keys.END)
+    compose(p, "н", "ни", "日本", "日本語")
+    compose(p, "х", "хо")
+    expect(p.text(), "А日本語хо", "two compositions committed")
+    p.type_step("5")
+    to_area(p, Keys.END)
+    for wanted in ("А日本語", "А", "Я"):
+        p.chord(*UNDO)
+        expect((p.text(), p.step_text()), (wanted, "5"), "Ctrl+Z after the compositions")
+    for wanted in ("А", "А日本語", "А日本語хо"):
+        p.chord(*REDO_KEYS["Ctrl+Shift+Z"])
+        expect(p.text(), wanted, "Ctrl+Shift+Z")
+
+
+def check_undo_drag(p, out):
+    """A word dragged with the pointer to the end of its line is one step:
+    Ctrl+Z puts it back, Ctrl+Shift+Z moves it again, and the step box's
+    edit before it stays."""
+    p.set_text("abc def ghi")
+    p.type_step("4")
+    p.click("mmText")
+    p.chord(Keys.CONTROL, Keys.HOME)
+    p.keys(Keys.RIGHT * 4)
+    ActionChains(p.d).key_down(Keys.SHIFT).send_keys(Keys.RIGHT * 3).key_up(Keys.SHIFT).perform()
+    expect(p.js("return [mmText.selectionStart, mmText.selectionEnd]"), [4, 7], "«def» selected")
+    # Where the selected word and the line's end are, from the area's font.
+    at = p.js("""const style = getComputedStyle(mmText), box = mmText.getBoundingClientRect();
+        const measure = document.createElement('canvas').getContext('2d');
+        measure.font = style.font;
+        const left = box.left + mmText.clientLeft + parseFloat(style.paddingLeft);
+        const top = box.top + mmText.clientTop + parseFloat(style.paddingTop);
+        const middle = top + (parseFloat(style.lineHeight) || 16) / 2;
+        return [left + measure.measureText('abc d').width, left + measure.measureText('abc def ghi').width + 8, middle,
+                box.left + box.width / 2, box.top + box.height / 2];""")
+    word, end, line, centre_x, centre_y = at
+    area = p.el("mmText")
+    ActionChains(p.d).move_to_element_with_offset(area, int(word - centre_x), int(line - centre_y)).click_and_hold() \
+        .move_by_offset(4, 0).move_by_offset(int(end - word) - 4, 0).release().perform()
+    dragged = p.text()
+    expect((dragged.replace(" ", ""), dragged.endswith("def")), ("abcghidef", True), "the word dragged to the end")
+    for keys, wanted, what in ((UNDO, "abc def ghi", "Ctrl+Z after the drag"),
+                               (REDO_KEYS["Ctrl+Shift+Z"], dragged, "Ctrl+Shift+Z"),
+                               (UNDO, "abc def ghi", "Ctrl+Z again"), (UNDO, "abc def ghi", "nothing more to undo")):
+        p.chord(*keys)
+        expect((p.text(), p.step_text()), (wanted, "4"), what)
+
+
+def check_undo_menu(p, out):
+    """The context menu's Undo and Redo enabled by the page's history: after
+    a click, after its undo and at either end."""
+    expect(menu_command(p, "Undo"), False, "the menu's Undo on the start text")
+    p.clicked("btEncode")
+    expect(menu_command(p, "Redo"), False, "the menu's Redo after a click")
+    expect(menu_command(p, "Undo"), True, "the menu's Undo after a click")
+    expect((p.text(), p.active()), (SAMPLE, "mmText"), "the click undone from the menu")
+    expect(menu_command(p, "Undo"), False, "the menu's Undo with nothing before")
+    expect(menu_command(p, "Redo"), True, "the menu's Redo after the undo")
+    expect(p.text(), shifted(SAMPLE, True, 1), "the click redone from the menu")
+    p.screenshot(out, "web_undo_menu.png")
+
+
+def check_undo_budget(p, out):
+    """Clicks on a text of 2 M characters, each a step of 8 MiB: Ctrl+Z goes
+    back as many clicks as the budget holds, each exact, and stops there."""
+    units = 1 << 21
+    budget = p.js("return rules.HistoryBudgetBytes()")
+    kept = (budget - 1) // (4 * units)
+    clicks = kept + 3
+    p.set_text(("Съешь же ещё этих мягких булок. " * (units // 32 + 1))[:units - 1] + "Я")
+    for _ in range(clicks):
+        p.clicked("btEncode")
+    expect(p.js("return rules.HistoryBytes(HistoryOf(mmText).history) <= arguments[0]", budget), True,
+           "the history within its budget")
+    p.js("window.kept = mmText.value")
+    undone = 0
+    for _ in range(clicks):
+        p.js("window.before = mmText.value; btEncode.focus()")
+        p.chord(*UNDO)
+        if not p.js("return mmText.value !== window.before"):
+            break
+        undone += 1
+    expect(undone, kept, "clicks undone of %d, with %d MiB for the history" % (clicks, budget >> 20))
+    # The text those undos gave, against the same clicks shifted back.
+    same = p.js("""let text = window.kept;
+        for (let i = 0; i < arguments[0]; ++i) text = Shifted(text, false, 1);
+        rules.DropClick();
+        return text === mmText.value""", undone)
+    expect(same, True, "the text after %d undos is the text %d clicks back" % (undone, undone))
 
 
 def check_10_mb(p, out):
@@ -705,19 +952,20 @@ def check_copy(p, out):
     p.clicked("btEncode")
     p.click("btCopy")
     browser.wait_until(p.d, "return btCopy.textContent === 'Скопировано'", "the copy button's feedback", timeout=30)
-    expect((status(p), p.active()), ("Текст скопирован.", "btCopy"), "the status and the focus after a copy")
+    expect((status(p), p.active()), ("Текст скопирован.", "btEncode"), "the status, and the focus left where it was")
     p.screenshot(out, "web_copied.png")
     p.click("mmText")
     p.chord(Keys.CONTROL, Keys.END)
     p.chord(Keys.CONTROL, "v")
     expect(p.text(), shifted(SAMPLE, True, 1) * 2, "the copied text pasted at the end")
     browser.wait_until(p.d, "return btCopy.textContent === 'Копировать'", "the copy button's caption back", timeout=30)
-    # From the keyboard: Tab from the text area, Enter.
+    # Focused as a screen reader focuses it: Enter copies, Tab goes on round.
     p.set_text("пусто")
-    p.keys(Keys.TAB)
-    expect(p.active(), "btCopy", "Tab from the text area")
+    p.js("btCopy.focus()")
     p.keys(Keys.ENTER)
     browser.wait_until(p.d, "return btCopy.textContent === 'Скопировано'", "Enter on the copy button", timeout=30)
+    p.keys(Keys.TAB)
+    expect(p.active(), "seN", "Tab from the copy button")
     p.click("mmText")
     p.chord(Keys.CONTROL, "a")
     p.chord(Keys.CONTROL, "v")
@@ -756,7 +1004,8 @@ def check_address(site, out):
 
 CHECKS = [check_start, check_layout, check_keyboard_order, check_both_directions, check_trim, check_step_box_typed,
           check_step_box_paste, check_step_box_leaving, check_step_box_arrows, check_step_box_wheel,
-          check_spin_buttons, check_button_keys, check_undo, check_input_during_click, check_phone, check_screens,
+          check_spin_buttons, check_button_keys, check_undo, check_undo_words, check_undo_fields, check_undo_input_method,
+          check_undo_drag, check_undo_menu, check_undo_budget, check_input_during_click, check_phone, check_screens,
           check_colours, check_status, check_copy, check_error_box, check_too_large, check_10_mb,
           check_screen_reader]
 

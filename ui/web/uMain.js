@@ -86,40 +86,245 @@ function ShowError(message) {
   });
 }
 
-// ---- The text area: a click's replacement as one step that Ctrl+Z takes
-// back. Setting a text area's text empties the browser's own undo history
-// (and its editing command takes seconds for a text of 100 kB), so the page
-// keeps the last click itself: the text before it and the text it gave.
-// Typing, before and after, is the browser's to undo.
-
-let lastClick = null;  // {before, after, undone}
+// ---- The text area: a click's replacement, shown from the top.
 
 function ShowTop() {
   mmText.setSelectionRange(0, 0);
   mmText.scrollTop = 0;
 }
 
-function ReplaceText(before, after) {
+// The click's result in the area, and the click as a step of the area's
+// history (the module kept both texts while it shifted).
+function ReplaceText(after) {
+  const h = HistoryOf(mmText);
+  StillKnown(h);
   mmText.value = after;
   ShowTop();
-  lastClick = { before, after, undone: false };
+  rules.RecordClick(h.history, performance.now());
+  Recorded(h);
 }
 
-// Whether the area still holds what the last click gave (or, undone, what it
-// had before), so that the undo key means the click.
-function UndoClick() {
-  if (!lastClick || lastClick.undone || mmText.value !== lastClick.after) return false;
-  mmText.value = lastClick.before;
-  ShowTop();
-  lastClick.undone = true;
-  return true;
+// ---- Each field's own undo history. The step box and the text area each
+// keep theirs in the module (edit_history/): every change of a field's text
+// is recorded there as the edit it was (typing and deleting joined into
+// words, a paste, a cut, a drop or what an input method committed a step of
+// its own, a click a step holding both its texts), and Ctrl+Z, Ctrl+Shift+Z,
+// Ctrl+Y and the context menu's Undo and Redo go through it. Chromium's own
+// undo is never let act: it keeps one history for the whole page, so that it
+// would undo the other field's edit and move the focus there, and setting a
+// text area's text leaves the history it kept of that area stale.
+
+const EditKinds = { Typing: 0, Deleting: 1, Other: 2, Click: 3 };
+
+// For each field: the module's history, the text as last recorded, the
+// selection then (a caret moved since ends the step), the selection when
+// the change under way began, whether an input method or a drag is under
+// way (each recorded as one step once it ends), and when the last key was
+// pressed.
+const fieldHistories = new Map();
+// A change of a field that the page makes itself, not one to record.
+let applying = false;
+
+function HistoryOf(field) { return fieldHistories.get(field); }
+
+function Selection(field) { return [field.selectionStart, field.selectionEnd]; }
+
+// A change that the page did not see (a script's) empties the history rather
+// than let an undo write a wrong text.
+function StillKnown(h) {
+  const text = h.field.value;
+  if (text === h.known) return;
+  rules.ClearHistory(h.history);
+  h.known = text;
 }
 
-function RedoClick() {
-  if (!lastClick || !lastClick.undone || mmText.value !== lastClick.before) return false;
-  mmText.value = lastClick.after;
-  ShowTop();
-  lastClick.undone = false;
+function Recorded(h) {
+  h.known = h.field.value;
+  h.caret = Selection(h.field);
+  h.pending = null;
+}
+
+function KindOfInput(inputType) {
+  if (inputType === "insertText" || inputType === "insertLineBreak") return EditKinds.Typing;
+  if (inputType === "deleteContentBackward" || inputType === "deleteContentForward") return EditKinds.Deleting;
+  return EditKinds.Other;
+}
+
+// How far two texts agree from their start, and from their end, up to `most`.
+function SamePrefix(a, b, from, most) {
+  let n = from;
+  while (n < most && a.charCodeAt(n) === b.charCodeAt(n)) ++n;
+  return n;
+}
+function SameSuffix(a, b, from, most) {
+  let n = from;
+  while (n < most && a.charCodeAt(a.length - 1 - n) === b.charCodeAt(b.length - 1 - n)) ++n;
+  return n;
+}
+
+// The edit that made `after` of `before`. The change starts no later than the
+// selection before it or after it, and ends no earlier; those bounds are
+// checked (10 ms at 10 M characters, where a key in the text area costs a
+// second) and the texts scanned only where they fail. The offset stays at
+// the caret, so that typing a letter after the same letter continues the word.
+function EditBetween(before, after, selectionBefore, selectionAfter) {
+  const most = Math.min(before.length, after.length);
+  let prefix = Math.min(most, selectionBefore[0], selectionAfter[0]);
+  let suffix = Math.max(0, Math.min(most - prefix, before.length - selectionBefore[1], after.length - selectionAfter[1]));
+  if (before.slice(0, prefix) !== after.slice(0, prefix) ||
+      before.slice(before.length - suffix) !== after.slice(after.length - suffix)) {
+    prefix = SamePrefix(before, after, 0, most);
+    suffix = 0;
+  }
+  suffix = SameSuffix(before, after, suffix, most - prefix);
+  prefix = SamePrefix(before, after, prefix, most - suffix);
+  return { offset: prefix, removed: before.slice(prefix, before.length - suffix),
+           inserted: after.slice(prefix, after.length - suffix) };
+}
+
+// The edit as a step of the field's history; a change the module's memory
+// cannot hold empties it.
+function Record(h, edit, kind) {
+  if (edit.removed.length === 0 && edit.inserted.length === 0) return;
+  // A key's change at the time it was pressed: in a long text the browser
+  // takes longer for a key than the pause that ends a word.
+  const at = h.keyTime !== null ? h.keyTime : performance.now();
+  h.keyTime = null;
+  try {
+    WithTexts([edit.removed, edit.inserted], (removed, m, inserted, n) =>
+      rules.RecordEdit(h.history, edit.offset, removed, m, inserted, n, kind, at));
+  } catch (failure) {
+    if (!(failure instanceof RangeError)) throw failure;
+    rules.ClearHistory(h.history);
+  }
+}
+
+// What the field's text went through since it was last recorded, as one step.
+function RecordChange(h, kind) {
+  const edit = EditBetween(h.known, h.field.value, h.pending || [0, h.known.length], Selection(h.field));
+  h.dragged = false;
+  Record(h, edit, kind);
+  Recorded(h);
+}
+
+// A text that the page writes into a field itself (a step of the spin
+// buttons, the box's correction on leaving), as a step of its own.
+function SetFieldText(field, text) {
+  const h = HistoryOf(field);
+  if (!h) {
+    field.value = text;
+    return;
+  }
+  StillKnown(h);
+  h.pending = null;
+  field.value = text;
+  RecordChange(h, EditKinds.Other);
+}
+
+function BeginChange(h) {
+  StillKnown(h);
+  const now = Selection(h.field);
+  if (!h.caret || now[0] !== h.caret[0] || now[1] !== h.caret[1]) rules.EndStep(h.history);
+  h.pending = now;
+}
+
+function WatchEdits(field) {
+  const h = { field, history: rules.NewHistory(), known: field.value, caret: Selection(field), pending: null,
+              composing: false, dragged: false, keyTime: null };
+  fieldHistories.set(field, h);
+  field.addEventListener("keydown", (event) => {
+    h.keyTime = event.timeStamp;
+  });
+  field.addEventListener("keyup", () => {
+    h.keyTime = null;
+  });
+  field.addEventListener("beforeinput", (event) => {
+    if (applying || event.defaultPrevented || h.composing || h.dragged || event.inputType.startsWith("history")) return;
+    BeginChange(h);
+  });
+  field.addEventListener("input", (event) => {
+    if (applying || h.composing || event.isComposing) return;
+    // A drag within the field removes the text, then drops it: one step.
+    if (event.inputType === "deleteByDrag") h.dragged = true;
+    else RecordChange(h, h.dragged ? EditKinds.Other : KindOfInput(event.inputType));
+  });
+  // A drag out of the field is its removal alone.
+  field.addEventListener("dragend", () => {
+    if (h.dragged) RecordChange(h, EditKinds.Other);
+  });
+  field.addEventListener("compositionstart", () => {
+    if (applying) return;
+    BeginChange(h);
+    h.composing = true;
+  });
+  field.addEventListener("compositionend", () => {
+    if (!h.composing) return;
+    h.composing = false;
+    RecordChange(h, EditKinds.Other);
+  });
+  field.addEventListener("blur", () => {
+    if (!applying) rules.EndStep(h.history);
+  });
+}
+
+// The text of the module's memory at `at`, lone surrogates and all.
+function TextAt(at, length) {
+  const units = new Uint16Array(rules.memory.buffer, at, length);
+  if (!rules.HasLoneSurrogate(at, length)) return utf16.decode(units);
+  let text = "";
+  for (let i = 0; i < units.length; i += 8192) text += String.fromCharCode(...units.subarray(i, i + 8192));
+  return text;
+}
+
+// An edit up to this length goes into the text area as the browser's own
+// editing command, which costs what a key costs there (90 ms at 10 M
+// characters); a longer one, or one of the whole text, is assigned, as the
+// command takes seconds for 100 000 characters and the assignment lays the
+// whole text out again (2 s at 10 M).
+const CommandUnits = 16384;
+
+// The edit applied to the field, the focus left where it was.
+function Apply(field, text, offset, removed, inserted) {
+  const whole = offset === 0 && removed.length === text.length;
+  if (field === mmText && !whole && inserted.length <= CommandUnits) {
+    const focused = document.activeElement;
+    applying = true;
+    try {
+      if (focused !== field) field.focus({ preventScroll: true });
+      field.setSelectionRange(offset, offset + removed.length);
+      if (inserted.length > 0) document.execCommand("insertText", false, inserted);
+      else document.execCommand("delete");
+    } finally {
+      if (focused !== field && focused) focused.focus({ preventScroll: true });
+      applying = false;
+    }
+    // The command touches the selection alone: the text around it stays.
+    const now = field.value;
+    if (now.length === text.length - removed.length + inserted.length && now.substr(offset, inserted.length) === inserted)
+      return;
+  }
+  field.value = text.slice(0, offset) + inserted + text.slice(offset + removed.length);
+  if (whole && field === mmText) ShowTop();
+  else field.setSelectionRange(offset + inserted.length, offset + inserted.length);
+}
+
+// One step back (or forward) in the field's history; whether there was one.
+function StepHistory(field, back) {
+  const h = HistoryOf(field);
+  if (!h || h.composing) return false;
+  StillKnown(h);
+  if (!(back ? rules.UndoEdit(h.history) : rules.RedoEdit(h.history))) return false;
+  const offset = rules.GivenOffset();
+  const removed = TextAt(rules.GivenRemoved(), rules.GivenRemovedLength());
+  const inserted = TextAt(rules.GivenInserted(), rules.GivenInsertedLength());
+  const text = field.value;
+  if (text.substr(offset, removed.length) !== removed) {
+    rules.ClearHistory(h.history);
+    return false;
+  }
+  Apply(field, text, offset, removed, inserted);
+  Recorded(h);
+  if (field === seN) ShowValue();
   return true;
 }
 
@@ -141,42 +346,89 @@ function IsRedoKey(event) {
   return (event.shiftKey && letter === "z") || (!event.shiftKey && letter === "y");
 }
 
-mmText.addEventListener("keydown", (event) => {
-  if ((IsUndoKey(event) && UndoClick()) || (IsRedoKey(event) && RedoClick())) event.preventDefault();
-});
-// The context menu's Undo and Redo.
-mmText.addEventListener("beforeinput", (event) => {
-  if ((event.inputType === "historyUndo" && UndoClick()) || (event.inputType === "historyRedo" && RedoClick()))
-    event.preventDefault();
-});
+// The field a key or the context menu means: the focused one, and from a
+// button, which keeps the focus after its click, the text area.
+function FieldOfFocus() {
+  const at = document.activeElement;
+  if (at === seN) return seN;
+  if (at === mmText || at === btEncode || at === btDecode) return mmText;
+  return null;
+}
 
-// On a button, which keeps the focus after its click, the keys act on the text area.
-function ButtonKeys(event) {
+document.addEventListener("keydown", (event) => {
   const undo = IsUndoKey(event);
-  if (!undo && !IsRedoKey(event)) return;
+  if (event.isComposing || (!undo && !IsRedoKey(event))) return;
+  const field = FieldOfFocus();
+  if (!field || !rules) return;
   event.preventDefault();
-  if (undo ? UndoClick() : RedoClick()) return;
-  const button = event.currentTarget;
-  mmText.focus({ preventScroll: true });
-  document.execCommand(undo ? "undo" : "redo");
-  button.focus({ preventScroll: true });
-}
+  StepHistory(field, undo);
+}, true);
 
-// The Tab order runs round: step box, the two buttons, text area, the copy
-// button in the text area's corner, step box.
-function IsTab(event, shift) {
-  return event.key === "Tab" && event.shiftKey === shift && !event.ctrlKey && !event.altKey && !event.metaKey;
-}
-btCopy.addEventListener("keydown", (event) => {
-  if (!IsTab(event, false)) return;
+// The context menu's Undo and Redo, and any other way the browser's own
+// commands come (Alt+BackSpace where that is undo).
+let menuBusy = false;
+document.addEventListener("beforeinput", (event) => {
+  if ((event.inputType !== "historyUndo" && event.inputType !== "historyRedo") || menuBusy) return;
   event.preventDefault();
-  seN.focus();
-  seN.select();  // as Tab into a text field selects its text
+  const field = FieldOfFocus();
+  if (field && rules) StepHistory(field, event.inputType === "historyUndo");
+}, true);
+
+// Chromium's context menu enables its Undo and Redo by the browser's own
+// history of the page, which a click leaves empty or stale. As the menu
+// opens, a hidden field of the page's own is given one edit to undo when the
+// field's history has a step back, and one to redo when it has a step
+// forward; the next menu removes it, and its edits with it.
+let menuStandIn = null;
+function OfferToMenu(field) {
+  if (menuStandIn) menuStandIn.remove();
+  menuStandIn = null;
+  const h = HistoryOf(field);
+  const undo = rules.CanUndo(h.history) !== 0;
+  const redo = rules.CanRedo(h.history) !== 0;
+  if (!undo && !redo) return;
+  const standIn = document.createElement("textarea");
+  standIn.tabIndex = -1;
+  standIn.setAttribute("aria-hidden", "true");
+  standIn.style.cssText = "position: fixed; left: 0; top: 0; width: 1px; height: 1px; opacity: 0; pointer-events: none";
+  document.body.append(standIn);
+  applying = true;
+  menuBusy = true;
+  try {
+    standIn.focus({ preventScroll: true });
+    if (undo) document.execCommand("insertText", false, "u");
+    if (redo) {
+      standIn.setSelectionRange(0, 0);  // a step apart from the one to undo
+      document.execCommand("insertText", false, "r");
+      document.execCommand("undo");
+    }
+  } finally {
+    field.focus({ preventScroll: true });
+    applying = false;
+    menuBusy = false;
+  }
+  menuStandIn = standIn;
+}
+document.addEventListener("contextmenu", (event) => {
+  if (rules && (event.target === seN || event.target === mmText)) OfferToMenu(event.target);
+});
+
+// The Tab order runs round: step box, the two buttons, text area, step box.
+// The copy button stays out of it, so that the keyboard goes round as in the
+// two windows (Ctrl+A and Ctrl+C copy from the text area); a finger, the
+// mouse or a screen reader presses it, and the focus stays where it was.
+mmText.addEventListener("keydown", (event) => {
+  if (event.key === "Tab" && !event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    event.preventDefault();
+    seN.focus();
+    seN.select();  // as Tab into a text field selects its text
+  }
 });
 seN.addEventListener("keydown", (event) => {
-  if (!IsTab(event, true)) return;
-  event.preventDefault();
-  btCopy.focus();
+  if (event.key === "Tab" && event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    event.preventDefault();
+    mmText.focus();
+  }
 });
 
 // ---- The step box: a text field with two spin buttons of the page's own.
@@ -196,7 +448,7 @@ function MayBeTyped(typed) {
 function ShowValue() { seN.setAttribute("aria-valuenow", String(ValueOf(seN.value))); }
 
 function StepBy(steps) {
-  seN.value = String(WithTexts([seN.value], (at, n) => rules.Stepped(at, n, steps)));
+  SetFieldText(seN, String(WithTexts([seN.value], (at, n) => rules.Stepped(at, n, steps))));
   seN.select();
   ShowValue();
 }
@@ -266,16 +518,17 @@ seN.addEventListener("input", ShowValue);
 let awayWithWindow = false;
 function CorrectOnLeaving() {
   const corrected = WithTexts([seN.value], (at, n) => (rules.CorrectionOnLeaving(at, n) ? rules.CorrectedValue() : null));
-  if (corrected !== null) seN.value = String(corrected);
+  if (corrected !== null) SetFieldText(seN, String(corrected));
   ShowValue();
 }
 seN.addEventListener("blur", () => {
+  if (applying) return;  // the page's own edit elsewhere, the focus back at once
   wheel = 0;
   if (document.hasFocus()) CorrectOnLeaving();
   else awayWithWindow = true;
 });
 document.addEventListener("focusin", (event) => {
-  if (!awayWithWindow) return;
+  if (!awayWithWindow || applying) return;
   awayWithWindow = false;
   if (event.target !== seN) CorrectOnLeaving();
 });
@@ -353,7 +606,6 @@ for (const button of [btEncode, btDecode]) {
     if (event.button === 0) button.focus();
   });
   button.addEventListener("click", btEncodeClick);
-  button.addEventListener("keydown", ButtonKeys);
 }
 
 function btEncodeClick(event) {
@@ -405,21 +657,26 @@ function ShiftNow(Encode, Step) {
     ShowBusy(false);
   }
   if (result === null) {
+    rules.DropClick();
     Announce(TextTooLargeMessage());
     return ShowError(TextTooLargeMessage());
   }
-  if (result !== text) ReplaceText(text, result);
+  if (result !== text) ReplaceText(result);
+  rules.DropClick();  // the texts kept for a click that changed nothing
   AnnounceClick(Encode, Step, result !== text);
   return null;
 }
 
 // The text trimmed and shifted where it lies in the module's memory, read
-// back from there; null when the memory cannot hold it.
+// back from there, both texts kept for the click's step; null when the memory
+// cannot hold them.
 function Shifted(text, Encode, Step) {
   const at = Place(text);
   if (at === null) return null;
   try {
+    if (!rules.KeepClick(at, text.length)) return null;
     const first = rules.ShiftInPlace(at, text.length, Encode ? 1 : 0, Step);
+    rules.KeepResult(at + 2 * first, rules.KeptLength());
     const kept = new Uint16Array(rules.memory.buffer, at + 2 * first, rules.KeptLength());
     // The decoder would turn a lone surrogate into U+FFFD; the shift keeps it.
     if (text.isWellFormed ? text.isWellFormed() : false) return utf16.decode(kept);
@@ -520,8 +777,17 @@ function CopyBySelection() {
   return copied;
 }
 
-btCopy.addEventListener("pointerdown", (event) => {
-  if (event.button === 0) btCopy.focus();
+btCopy.addEventListener("mousedown", (event) => event.preventDefault());
+btCopy.addEventListener("keydown", (event) => {
+  // Focused by a screen reader: Tab goes on round the page's order.
+  if (event.key !== "Tab" || event.ctrlKey || event.altKey || event.metaKey) return;
+  event.preventDefault();
+  if (event.shiftKey) {
+    mmText.focus();
+  } else {
+    seN.focus();
+    seN.select();
+  }
 });
 btCopy.addEventListener("click", btCopyClick);
 
@@ -566,6 +832,8 @@ async function Start() {
   rules = instance.exports;
   rules._initialize();
   scratch = rules.TextBuffer(ScratchUnits);
+  WatchEdits(seN);
+  WatchEdits(mmText);
   seN.setAttribute("aria-valuemin", String(rules.MinValue()));
   seN.setAttribute("aria-valuemax", String(rules.MaxValue()));
   document.getElementById("seNHint").textContent = `символов, от ${rules.MinValue()} до ${rules.MaxValue()}`;
