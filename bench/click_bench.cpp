@@ -9,6 +9,7 @@
 // a bare Qt program.
 // Run on the offscreen platform (bench/run.sh does).
 #include "support/sample_text.h"
+#include "ui/qt/TMemo.h"
 #include "ui/qt/uMain.h"
 
 #include <QApplication>
@@ -279,6 +280,53 @@ void SlotRounds() {
               afterClick, StatusMiB("VmRSS:"), Rounds);
 }
 
+// What a document of the history holds once another is shown, measured from
+// the resident size: so many clicks on a text of one line and on one of
+// 10,000 lines, then all of them undone back and redone again (each document
+// shown once more and then left), over the bytes of their text. What the
+// history counts for them, by TextHistory::DocumentBytes, beside it.
+void Documents() {
+  struct Row {
+    const char* name;
+    QString text;
+    int clicks;
+  };
+  QString lines;
+  for (int line = 0; line < 10'000; ++line) lines += QStringLiteral("строка %1 из десяти тысяч\n").arg(line);
+  const std::vector<Row> rows = {{"1 line of 143", ToQString(sample::MixedText(143)), 900},
+                                 {"10,000 lines", lines, 12}};
+  for (const Row& row : rows) {
+    Window window;
+    auto* area = qobject_cast<TMemo*>(window.area);
+    area->setPlainText(row.text);
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    Settle();
+    const double before = StatusMiB("VmRSS:");
+    for (int click = 1; click < row.clicks; ++click) {
+      QTest::mouseClick(window.button, Qt::LeftButton);
+      Settle();
+    }
+    const double clicked = StatusMiB("VmRSS:");
+    area->setFocus();
+    for (int step = 0; step < row.clicks; ++step) QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    for (int step = 0; step < row.clicks; ++step)
+      QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    Settle();
+    const double shownAgain = StatusMiB("VmRSS:");
+    const auto documents = static_cast<double>(row.clicks - 1);
+    const double textBytes = 2.0 * static_cast<double>(area->document()->characterCount());
+    const auto bytes = [&](double mib) { return (mib - before) * 1048576 / documents - textBytes; };
+    std::printf(
+        "%s (%d documents of %d lines): beside its text a document holds %.0f bytes after the clicks, %.0f once shown "
+        "again; the history counts %.0f; %zu documents, %.1f MiB counted\n",
+        row.name, row.clicks - 1, area->blockCount(), bytes(clicked), bytes(shownAgain),
+        static_cast<double>(TextHistory::DocumentBytes(0, static_cast<std::uint64_t>(area->blockCount()), 1)),
+        area->History().Count(), static_cast<double>(area->History().OlderBytes()) / 1048576);
+    std::fflush(stdout);
+  }
+}
+
 // The peak of one click: how far the highest resident memory rose above where
 // it stood before the click.
 void ClickPeak(std::size_t characters) {
@@ -313,6 +361,7 @@ int Memory(const QString& which) {
       {QStringLiteral("clicks"), ManyClicks},
       {QStringLiteral("rounds"), UndoRedoRounds},
       {QStringLiteral("history"), History},
+      {QStringLiteral("documents"), Documents},
       {QStringLiteral("slots"), SlotRounds},
       {QStringLiteral("peak10"), [] { ClickPeak(10'000'000); }},
       {QStringLiteral("peak100"), [] { ClickPeak(100'000'000); }},

@@ -120,12 +120,14 @@ void HardInputsTest::manyClicksAreUndoneAsFarAsTheHistoryHolds() {
 }
 
 void HardInputsTest::theHistoryOfTenMegabytesEndsCleanly() {
-  // Three clicks on 10 MB with typing after each: the history holds the last
-  // two and the typing around them, and ends on a whole text of its own.
+  // Clicks on 10 MB with typing after each: the history holds the latest
+  // ones and the typing around them, as far as its budget holds, and ends on
+  // a whole text of its own, never on the typing half undone.
   const QString first = u' ' + MixedText(5'000'000) + u'\n';
   ui_.mmText->setPlainText(first);
+  constexpr int Clicks = 6;
   QStringList texts;  // what the area shows, in order
-  for (int click = 0; click < 3; ++click) {
+  for (int click = 0; click < Clicks; ++click) {
     QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
     texts << AreaText(*ui_.mmText);
     ui_.mmText->setFocus();
@@ -137,17 +139,17 @@ void HardInputsTest::theHistoryOfTenMegabytesEndsCleanly() {
   QVERIFY(texts[4] == Shifted(texts[3], true, 1));
 
   ui_.mmText->setFocus();
-  for (qsizetype at = texts.size() - 1; at > 1; --at) {
+  qsizetype at = texts.size() - 1;
+  for (; at > 0 && test::MenuEntryEnabled(*ui_.mmText, "edit-undo"); --at) {
     QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY2(AreaText(*ui_.mmText) == texts[at - 1], qPrintable(QStringLiteral("undo to text %1").arg(at - 1)));
   }
-  // The text after the first click, typing undone: the end, never a half step.
-  QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
-  QVERIFY(AreaText(*ui_.mmText) == texts[0]);
+  // A click's own text, typing undone, and more than the two latest clicks.
+  QVERIFY2(at % 2 == 0 && at <= texts.size() - 6, qPrintable(QStringLiteral("the history ends at text %1").arg(at)));
   QVERIFY(!test::MenuEntryEnabled(*ui_.mmText, "edit-undo"));
   QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
-  QVERIFY(AreaText(*ui_.mmText) == texts[0]);
-  for (qsizetype at = 1; at < texts.size(); ++at) {
+  QVERIFY(AreaText(*ui_.mmText) == texts[at]);
+  for (++at; at < texts.size(); ++at) {
     QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY2(AreaText(*ui_.mmText) == texts[at], qPrintable(QStringLiteral("redo to text %1").arg(at)));
   }
