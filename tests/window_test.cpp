@@ -480,7 +480,7 @@ enum class Within { RedoSlot, RedoKey, RedoMenu, UndoSlot, TypedAtTheEnd, TypedA
 
 void WindowTest::stepsWithinAnEarlierTextKeepTheLaterClick_data() {
   QTest::addColumn<Within>("within");
-  QTest::addColumn<QString>("shown");     // what the area shows after it
+  QTest::addColumn<QString>("shown");   // what the area shows after it
   QTest::addColumn<bool>("clickKept");  // whether redo still reaches the click
   QTest::newRow("undo, then QPlainTextEdit::redo()") << Within::RedoSlot << QStringLiteral("г") << true;
   QTest::newRow("undo, then Ctrl+Shift+Z") << Within::RedoKey << QStringLiteral("г") << true;
