@@ -13,6 +13,7 @@
 #include "ui/qt/uMain.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -327,6 +328,63 @@ void Documents() {
   }
 }
 
+// The history's sequences that hold the most, each in a process of its own:
+// the peak resident memory above where the window stood before it, beside
+// the history's budget. Rounds of pasting a text, typing a letter over it and
+// a click (short texts: many documents; long ones: documents that keep a
+// deleted text for their undo), and clicks on 10 MB in one line and in many,
+// undone back so that each document is shown again.
+void Sequence(const QString& which) {
+  Window window;
+  QPlainTextEdit* area = window.area;
+  const auto paste = [&](int rounds, std::size_t characters) {
+    QGuiApplication::clipboard()->setText(ToQString(sample::MixedText(characters)));
+    for (int round = 0; round < rounds; ++round) {
+      area->setFocus();
+      QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+      QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+      QTest::sendKeyEvent(QTest::Click, area, Qt::Key_unknown, QStringLiteral("я"), Qt::NoModifier);
+      QTest::mouseClick(window.button, Qt::LeftButton);
+    }
+    QGuiApplication::clipboard()->clear();
+  };
+  const auto clicks = [&](const QString& text, int count, int undo) {
+    area->setPlainText(text);
+    for (int click = 0; click < count; ++click) {
+      QTest::mouseClick(window.button, Qt::LeftButton);
+      Settle();
+    }
+    area->setFocus();
+    for (int step = 0; step < undo; ++step) {
+      QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+      Settle();
+    }
+  };
+  QString oneLine = ToQString(sample::MixedText(5'000'000));
+  oneLine.replace(u'\n', u' ');
+  const std::vector<std::pair<QString, std::function<void()>>> sequences = {
+      {QStringLiteral("20,000 rounds of pasting 143 characters, a letter, a click"), [&] { paste(20'000, 143); }},
+      {QStringLiteral("30 rounds of pasting 10 MB, a letter, a click"), [&] { paste(30, 5'000'000); }},
+      {QStringLiteral("10 MB in one line, 8 clicks, one Ctrl+Z"), [&] { clicks(oneLine, 8, 1); }},
+      {QStringLiteral("10 MB in 59,721 lines, 8 clicks, undone back"),
+       [&] { clicks(ToQString(sample::MixedText(5'000'000)), 8, 8); }},
+  };
+  const auto& [name, run] = sequences.at(static_cast<std::size_t>(which.toInt()));
+  Settle();
+  const double before = StatusMiB("VmRSS:");
+  ResetPeak();
+  QElapsedTimer timer;
+  timer.start();
+  run();
+  Settle();
+  const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+  std::printf(
+      "%s: resident %.0f MiB at its peak above the %.0f MiB before it (%.0f at the end), in %.1f s; budget %.0f MiB\n",
+      qPrintable(name), StatusMiB("VmHWM:") - before, before, StatusMiB("VmRSS:") - before, seconds,
+      static_cast<double>(std::uint64_t{64} << 20) / 1048576);
+  std::fflush(stdout);
+}
+
 // The peak of one click: how far the highest resident memory rose above where
 // it stood before the click.
 void ClickPeak(std::size_t characters) {
@@ -362,6 +420,10 @@ int Memory(const QString& which) {
       {QStringLiteral("rounds"), UndoRedoRounds},
       {QStringLiteral("history"), History},
       {QStringLiteral("documents"), Documents},
+      {QStringLiteral("sequence0"), [] { Sequence(QStringLiteral("0")); }},
+      {QStringLiteral("sequence1"), [] { Sequence(QStringLiteral("1")); }},
+      {QStringLiteral("sequence2"), [] { Sequence(QStringLiteral("2")); }},
+      {QStringLiteral("sequence3"), [] { Sequence(QStringLiteral("3")); }},
       {QStringLiteral("slots"), SlotRounds},
       {QStringLiteral("peak10"), [] { ClickPeak(10'000'000); }},
       {QStringLiteral("peak100"), [] { ClickPeak(100'000'000); }},

@@ -2,6 +2,7 @@
 // clicks, garbage in the step box, and any step at all through ShiftText.
 #include "shift/shift.h"
 #include "support/sample_text.h"
+#include "ui/qt/TMemo.h"
 #include "ui/qt/TSpinEdit.h"
 #include "ui/qt/text_view.h"
 #include "ui/qt/uMain.h"
@@ -54,6 +55,8 @@ class HardInputsTest : public QObject {
   void manyClicksAreUndoneAsFarAsTheHistoryHolds();
   void theHistoryOfTenMegabytesEndsCleanly();
   void textPastedAndDeletedCountsAgainstTheHistory();
+  void theHistoryHoldsItsBudgetAndCount_data();
+  void theHistoryHoldsItsBudgetAndCount();
   void garbagePastedIntoTheStepBox_data();
   void garbagePastedIntoTheStepBox();
   void everyStepShiftsOrIsRefused();
@@ -183,6 +186,48 @@ void HardInputsTest::textPastedAndDeletedCountsAgainstTheHistory() {
   }
   QVERIFY2(undone < 200, "the history did not end");
   ui_.mmText->clear();
+}
+
+void HardInputsTest::theHistoryHoldsItsBudgetAndCount_data() {
+  QTest::addColumn<int>("rounds");
+  QTest::addColumn<int>("characters");  // pasted each round, a letter typed over them, then a click
+  QTest::addColumn<int>("least");       // documents that the budget has room for at the end
+  // Tiny documents: the count is what bounds them.
+  QTest::newRow("1,200 rounds of 143 characters") << 1200 << 143 << static_cast<int>(TextHistory::MaxDocuments);
+  // Each document keeps the 10 MB pasted and deleted, for its own undo: 21
+  // MB by its measured cost, three of them within the budget, with the two
+  // latest beside it.
+  QTest::newRow("8 rounds of 10 MB") << 8 << 5'000'000 << 4;
+}
+
+void HardInputsTest::theHistoryHoldsItsBudgetAndCount() {
+  QFETCH(int, rounds);
+  QFETCH(int, characters);
+  QFETCH(int, least);
+  auto* area = qobject_cast<TMemo*>(ui_.mmText);
+  QVERIFY(area);
+  area->setPlainText(QString());
+  QGuiApplication::clipboard()->setText(MixedText(characters));
+  for (int round = 0; round < rounds; ++round) {
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, area, Qt::Key_unknown, QStringLiteral("я"), Qt::NoModifier);
+    QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+    QVERIFY(area->History().OlderBytes() <= TextHistory::BudgetBytes);
+    QVERIFY(area->History().Count() <= TextHistory::MaxDocuments);
+  }
+  QGuiApplication::clipboard()->clear();
+  // As many as fit: the running total neither drifts up (fewer kept) nor down (the budget broken).
+  QVERIFY2(area->History().Count() >= static_cast<std::size_t>(least),
+           qPrintable(QStringLiteral("%1 documents kept").arg(area->History().Count())));
+  // The last round undone exactly: its letter, then its paste.
+  area->setFocus();
+  QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*area), QStringLiteral("я"));
+  QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(AreaText(*area) == MixedText(characters) + QStringLiteral("а"));  // pasted before the last click's letter
+  area->clear();
 }
 
 void HardInputsTest::garbagePastedIntoTheStepBox_data() {

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <utility>
 
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Measured with click_bench --memory documents: what a document holds that
@@ -16,6 +20,17 @@ constexpr std::uint64_t BytesPerUnit = 2;
 constexpr std::uint64_t BytesPerBlock = 160;
 constexpr std::uint64_t BytesPerCommand = 96;
 constexpr std::uint64_t BytesPerDocument = 16384;
+
+// Gives back to the system what the allocator keeps of memory freed in the
+// middle of its heap, after a document that held at least this much went or
+// dropped its layout: a long text's lines are many small blocks, which the
+// allocator would otherwise keep for the process, however little it holds.
+constexpr std::uint64_t TrimAfterBytes = std::uint64_t{4} << 20;
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 // A plain text layout that does no work while its document is not shown: the
 // history gives a document that stops being shown a fresh one of these, which
@@ -96,7 +111,6 @@ std::unique_ptr<TextHistory::Kept> TextHistory::NewDocument() {
   QObject::connect(&document, &QTextDocument::contentsChange, &document,
                    [this, at = kept.get()](int, int, int added) { Changed(*at, added); });
   Recount(*kept);
-  total_ += kept->bytes;
   return kept;
 }
 
@@ -136,7 +150,8 @@ void TextHistory::Recount(Kept& kept) {
 
 void TextHistory::MoveTo(std::size_t index) {
   const QScopedValueRollback quiet(quiet_, true);
-  QTextDocument& from = Shown();
+  const Kept& left = *documents_[shown_];
+  QTextDocument& from = *left.document;
   QTextDocument& to = *documents_[index]->document;
   // Set while its layout still rests, which would otherwise lay the whole text out for each.
   CopySettings(from, to);
@@ -144,6 +159,8 @@ void TextHistory::MoveTo(std::size_t index) {
   shown_ = index;
   show_(to);
   from.setDocumentLayout(new KeptLayout(&from, true));
+  if (left.bytes >= TrimAfterBytes || freed_ >= TrimAfterBytes) GiveBackFreedMemory();
+  freed_ = 0;
 }
 
 QTextDocument& TextHistory::Add() {
@@ -173,15 +190,24 @@ bool TextHistory::Redo() {
   return true;
 }
 
+void TextHistory::Forget(const Kept& kept) {
+  // A document going away changes as it goes; the history no longer counts it.
+  kept.document->disconnect();
+}
+
 void TextHistory::DropAfterShown() {
   while (documents_.size() > shown_ + 1) {
     total_ -= documents_.back()->bytes;
+    freed_ += documents_.back()->bytes;
+    Forget(*documents_.back());
     documents_.pop_back();
   }
 }
 
 void TextHistory::DropOldest() {
   total_ -= documents_.front()->bytes;
+  freed_ += documents_.front()->bytes;
+  Forget(*documents_.front());
   documents_.pop_front();
   --shown_;
 }

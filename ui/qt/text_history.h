@@ -74,6 +74,7 @@ class TextHistory {
   void Changed(Kept& kept, int added);
   void Recount(Kept& kept);
   void MoveTo(std::size_t index);
+  static void Forget(const Kept& kept);
   void DropAfterShown();
   void DropOldest();
 
@@ -81,5 +82,6 @@ class TextHistory {
   std::deque<std::unique_ptr<Kept>> documents_;
   std::size_t shown_ = 0;
   std::uint64_t total_ = 0;  // what all documents hold, by DocumentBytes
+  std::uint64_t freed_ = 0;  // what the documents dropped since the last move held
   bool quiet_ = false;       // a change of the history's own, not the user's
 };
