@@ -180,6 +180,41 @@ void Table() {
   }
 }
 
+// A click's fixed part: a click on 200 characters beside a bare
+// setPlainText() of them; and a click after 10,000 clicks beside one on a
+// window that has made one, so that what the history keeps costs a click
+// nothing.
+void SmallClick() {
+  const QString text = ToQString(sample::MixedText(200));
+  const QString other = ToQString(sample::MixedText(201).substr(1));
+  std::unique_ptr<Window> fresh;
+  Window again;
+  Window long_history;
+  again.area->setPlainText(text);
+  long_history.area->setPlainText(text);
+  constexpr int Kept = 10'000;
+  for (int click = 0; click < Kept; ++click) QTest::mouseClick(long_history.button, Qt::LeftButton);
+  QPlainTextEdit bare;
+  SetUpPlainEdit(bare);
+  const Case oneCase{[&] {
+                       fresh.reset();
+                       fresh = std::make_unique<Window>();
+                       fresh->area->setPlainText(text);
+                       QTest::mouseClick(fresh->button, Qt::LeftButton);
+                     },
+                     [&] { QTest::mouseClick(fresh->button, Qt::LeftButton); }};
+  const Case againCase{[&] { ShowActive(again.form); }, [&] { QTest::mouseClick(again.button, Qt::LeftButton); }};
+  const Case longCase{[&] { ShowActive(long_history.form); },
+                      [&] { QTest::mouseClick(long_history.button, Qt::LeftButton); }};
+  const Case bareCase{[&] { bare.setPlainText(text); }, [&] { bare.setPlainText(other); }};
+  const std::vector<Measure> m = RunSideBySide(101, {oneCase, againCase, longCase, bareCase});
+  std::printf(
+      "200 characters: a click %.3f ms, a bare setPlainText %.3f ms (%.2f); a click after %d clicks %.3f ms, "
+      "after 1 %.3f ms (%.2f)\n",
+      m[1].ms, m[3].ms, m[1].ms / m[3].ms, Kept, m[2].ms, m[0].ms, m[2].ms / m[0].ms);
+  std::fflush(stdout);
+}
+
 // Many clicks hold no more memory than the undo history keeps: the resident
 // size after 1, 10 and 100 clicks.
 void ManyClicks() {
@@ -348,14 +383,18 @@ void Sequence(const QString& which) {
     }
     QGuiApplication::clipboard()->clear();
   };
-  const auto clicks = [&](const QString& text, int count, int undo) {
+  struct Steps {
+    int clicks;
+    int undo;
+  };
+  const auto clicks = [&](const QString& text, Steps steps) {
     area->setPlainText(text);
-    for (int click = 0; click < count; ++click) {
+    for (int click = 0; click < steps.clicks; ++click) {
       QTest::mouseClick(window.button, Qt::LeftButton);
       Settle();
     }
     area->setFocus();
-    for (int step = 0; step < undo; ++step) {
+    for (int step = 0; step < steps.undo; ++step) {
       QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
       Settle();
     }
@@ -365,9 +404,14 @@ void Sequence(const QString& which) {
   const std::vector<std::pair<QString, std::function<void()>>> sequences = {
       {QStringLiteral("20,000 rounds of pasting 143 characters, a letter, a click"), [&] { paste(20'000, 143); }},
       {QStringLiteral("30 rounds of pasting 10 MB, a letter, a click"), [&] { paste(30, 5'000'000); }},
-      {QStringLiteral("10 MB in one line, 8 clicks, one Ctrl+Z"), [&] { clicks(oneLine, 8, 1); }},
+      {QStringLiteral("10 MB in one line, 8 clicks, one Ctrl+Z"),
+       [&] {
+         clicks(oneLine, {8, 1});
+       }},
       {QStringLiteral("10 MB in 59,721 lines, 8 clicks, undone back"),
-       [&] { clicks(ToQString(sample::MixedText(5'000'000)), 8, 8); }},
+       [&] {
+         clicks(ToQString(sample::MixedText(5'000'000)), {8, 8});
+       }},
   };
   const auto& [name, run] = sequences.at(static_cast<std::size_t>(which.toInt()));
   Settle();
@@ -545,12 +589,17 @@ int main(int argc, char* argv[]) {
     Table();
     return 0;
   }
+  if (arguments.size() == 2 && arguments[1] == u"--small") {
+    SmallClick();
+    return 0;
+  }
   if (arguments.size() == 2 && arguments[1] == u"--undo") {
     Undo();
     return 0;
   }
 
   Table();
+  SmallClick();
   Memory(QString());
   Undo();
   StartUp();

@@ -56,8 +56,8 @@ class HistoryMemoryTest : public QObject {
 
   void residentMemoryStaysWithinTheBudget_data() {
     QTest::addColumn<int>("rounds");
-    QTest::addColumn<bool>("paste");     // paste the text, type a letter over it, click; else click on it
-    QTest::addColumn<bool>("oneLine");   // the text's line breaks made blanks
+    QTest::addColumn<bool>("paste");      // paste the text, type a letter over it, click; else click on it
+    QTest::addColumn<bool>("oneLine");    // the text's line breaks made blanks
     QTest::addColumn<double>("textMiB");  // what the sequence's texts hold beside the history
     // A document keeps a text pasted into it and deleted again for its
     // undo: each of the two latest holds the 10 MB pasted, as does the

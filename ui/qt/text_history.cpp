@@ -88,7 +88,9 @@ TextHistory::TextHistory(const QTextDocument& settings, std::function<void(QText
   show_(Shown());
 }
 
-TextHistory::~TextHistory() = default;
+TextHistory::~TextHistory() {
+  for (const auto& kept : documents_) Forget(*kept);
+}
 
 QTextDocument& TextHistory::Shown() const { return *documents_[shown_]->document; }
 
