@@ -99,12 +99,15 @@ class HistoryMemoryTest : public QObject {
       ui_.mmText->repaint();
     }
     text = QString();
-    const double grown = ResidentMiB() - before;
+    // The window gives freed memory back once it has rested for a moment.
     const double bound = BudgetMiB + textMiB + MarginMiB;
-    QVERIFY2(grown <= bound, qPrintable(QStringLiteral("resident memory grew by %1 MiB, more than %2 MiB (%3 before)")
-                                            .arg(grown, 0, 'f', 0)
-                                            .arg(bound)
-                                            .arg(before, 0, 'f', 0)));
+    double grown = 0;
+    QTRY_VERIFY2_WITH_TIMEOUT((grown = ResidentMiB() - before) <= bound,
+                              qPrintable(QStringLiteral("resident memory grew by %1 MiB, more than %2 MiB (%3 before)")
+                                             .arg(grown, 0, 'f', 0)
+                                             .arg(bound)
+                                             .arg(before, 0, 'f', 0)),
+                              10'000);
   }
 };
 

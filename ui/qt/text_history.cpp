@@ -22,10 +22,13 @@ constexpr std::uint64_t BytesPerCommand = 96;
 constexpr std::uint64_t BytesPerDocument = 16384;
 
 // Gives back to the system what the allocator keeps of memory freed in the
-// middle of its heap, after a document that held at least this much went or
-// dropped its layout: a long text's lines are many small blocks, which the
-// allocator would otherwise keep for the process, however little it holds.
+// middle of its heap, once a second has passed without another step after a
+// document that held at least 4 MiB went or dropped its layout: a long
+// text's lines are many small blocks, which the allocator would otherwise
+// keep for the process, however little it holds. Its walk over the heap
+// takes about a fifth of a 10 MB click, so it waits until the window rests.
 constexpr std::uint64_t TrimAfterBytes = std::uint64_t{4} << 20;
+constexpr int TrimAfterMs = 1000;
 void GiveBackFreedMemory() {
 #if defined(__GLIBC__)
   malloc_trim(0);
@@ -83,6 +86,9 @@ std::uint64_t TextHistory::DocumentBytes(std::uint64_t units, std::uint64_t bloc
 
 TextHistory::TextHistory(const QTextDocument& settings, std::function<void(QTextDocument&)> show)
     : show_(std::move(show)) {
+  trim_.setSingleShot(true);
+  trim_.setInterval(TrimAfterMs);
+  QObject::connect(&trim_, &QTimer::timeout, &trim_, GiveBackFreedMemory);
   documents_.push_back(NewDocument());
   CopySettings(settings, Shown());
   show_(Shown());
@@ -161,7 +167,7 @@ void TextHistory::MoveTo(std::size_t index) {
   shown_ = index;
   show_(to);
   from.setDocumentLayout(new KeptLayout(&from, true));
-  if (left.bytes >= TrimAfterBytes || freed_ >= TrimAfterBytes) GiveBackFreedMemory();
+  if (left.bytes >= TrimAfterBytes || freed_ >= TrimAfterBytes) trim_.start();
   freed_ = 0;
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QTextDocument>
+#include <QTimer>
 
 #include <cstddef>
 #include <cstdint>
@@ -83,5 +84,6 @@ class TextHistory {
   std::size_t shown_ = 0;
   std::uint64_t total_ = 0;  // what all documents hold, by DocumentBytes
   std::uint64_t freed_ = 0;  // what the documents dropped since the last move held
+  QTimer trim_;              // gives freed memory back once the window rests
   bool quiet_ = false;       // a change of the history's own, not the user's
 };
