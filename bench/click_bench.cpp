@@ -424,7 +424,8 @@ void Sequence(const QString& which) {
   const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
   QTest::qWait(1500);  // the window gives freed memory back once it rests
   std::printf(
-      "%s: resident %.0f MiB at its peak above the %.0f MiB before it (%.0f at the end, after a rest of 1.5 s), in %.1f s; budget %.0f MiB\n",
+      "%s: resident %.0f MiB at its peak above the %.0f MiB before it (%.0f at the end, after a rest of 1.5 s), in "
+      "%.1f s; budget %.0f MiB\n",
       qPrintable(name), StatusMiB("VmHWM:") - before, before, StatusMiB("VmRSS:") - before, seconds,
       static_cast<double>(std::uint64_t{64} << 20) / 1048576);
   std::fflush(stdout);

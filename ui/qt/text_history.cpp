@@ -22,11 +22,12 @@ constexpr std::uint64_t BytesPerCommand = 96;
 constexpr std::uint64_t BytesPerDocument = 16384;
 
 // Gives back to the system what the allocator keeps of memory freed in the
-// middle of its heap, once a second has passed without another step after a
+// middle of its heap, once the window has rested for a second after a
 // document that held at least 4 MiB went or dropped its layout: a long
 // text's lines are many small blocks, which the allocator would otherwise
 // keep for the process, however little it holds. Its walk over the heap
-// takes about a fifth of a 10 MB click, so it waits until the window rests.
+// takes about a fifth of a 10 MB click, so it waits, as does the freeing of
+// the layout of the document last left (TextHistory::Rest).
 constexpr std::uint64_t TrimAfterBytes = std::uint64_t{4} << 20;
 constexpr int TrimAfterMs = 1000;
 void GiveBackFreedMemory() {
@@ -88,7 +89,7 @@ TextHistory::TextHistory(const QTextDocument& settings, std::function<void(QText
     : show_(std::move(show)) {
   trim_.setSingleShot(true);
   trim_.setInterval(TrimAfterMs);
-  QObject::connect(&trim_, &QTimer::timeout, &trim_, GiveBackFreedMemory);
+  QObject::connect(&trim_, &QTimer::timeout, &trim_, [this] { Rested(); });
   documents_.push_back(NewDocument());
   CopySettings(settings, Shown());
   show_(Shown());
@@ -158,17 +159,42 @@ void TextHistory::Recount(Kept& kept) {
 
 void TextHistory::MoveTo(std::size_t index) {
   const QScopedValueRollback quiet(quiet_, true);
-  const Kept& left = *documents_[shown_];
-  QTextDocument& from = *left.document;
-  QTextDocument& to = *documents_[index]->document;
-  // Set while its layout still rests, which would otherwise lay the whole text out for each.
-  CopySettings(from, to);
-  static_cast<KeptLayout*>(to.documentLayout())->Wake();
+  Kept& left = *documents_[shown_];
+  Kept& next = *documents_[index];
+  QTextDocument& to = *next.document;
+  if (&next == resting_) {
+    // Left a moment ago and still laid out: its settings are the area's, but for a new font.
+    resting_ = nullptr;
+    if (to.defaultFont() != left.document->defaultFont()) to.setDefaultFont(left.document->defaultFont());
+  } else {
+    // Set while its layout still rests, which would otherwise lay the whole text out for each.
+    CopySettings(*left.document, to);
+    static_cast<KeptLayout*>(to.documentLayout())->Wake();
+  }
   shown_ = index;
   show_(to);
-  from.setDocumentLayout(new KeptLayout(&from, true));
-  if (left.bytes >= TrimAfterBytes || freed_ >= TrimAfterBytes) trim_.start();
+  // The document left goes to rest once the window rests, so that a step
+  // does not wait for its lines' layouts to be freed; one at most waits so.
+  Rest();
+  resting_ = &left;
+  trimDue_ = trimDue_ || freed_ >= TrimAfterBytes;
   freed_ = 0;
+  trim_.start();
+}
+
+void TextHistory::Rest() {
+  if (!resting_) return;
+  const QScopedValueRollback quiet(quiet_, true);
+  QTextDocument& document = *resting_->document;
+  document.setDocumentLayout(new KeptLayout(&document, true));
+  trimDue_ = trimDue_ || resting_->bytes >= TrimAfterBytes;
+  resting_ = nullptr;
+}
+
+void TextHistory::Rested() {
+  Rest();
+  if (trimDue_) GiveBackFreedMemory();
+  trimDue_ = false;
 }
 
 QTextDocument& TextHistory::Add() {
@@ -201,6 +227,7 @@ bool TextHistory::Redo() {
 void TextHistory::Forget(const Kept& kept) {
   // A document going away changes as it goes; the history no longer counts it.
   kept.document->disconnect();
+  if (&kept == resting_) resting_ = nullptr;
 }
 
 void TextHistory::DropAfterShown() {

@@ -75,7 +75,9 @@ class TextHistory {
   void Changed(Kept& kept, int added);
   void Recount(Kept& kept);
   void MoveTo(std::size_t index);
-  static void Forget(const Kept& kept);
+  void Forget(const Kept& kept);
+  void Rest();
+  void Rested();
   void DropAfterShown();
   void DropOldest();
 
@@ -84,6 +86,8 @@ class TextHistory {
   std::size_t shown_ = 0;
   std::uint64_t total_ = 0;  // what all documents hold, by DocumentBytes
   std::uint64_t freed_ = 0;  // what the documents dropped since the last move held
-  QTimer trim_;              // gives freed memory back once the window rests
+  Kept* resting_ = nullptr;  // the document last left, which still holds its layout
+  bool trimDue_ = false;     // a large document went or rested since the allocator gave memory back
+  QTimer trim_;              // puts resting_ to rest and gives freed memory back once the window rests
   bool quiet_ = false;       // a change of the history's own, not the user's
 };
