@@ -9,9 +9,11 @@
 // a bare Qt program.
 // Run on the offscreen platform (bench/run.sh does).
 #include "support/sample_text.h"
+#include "ui/qt/TMemo.h"
 #include "ui/qt/uMain.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -178,6 +180,41 @@ void Table() {
   }
 }
 
+// A click's fixed part: a click on 200 characters beside a bare
+// setPlainText() of them; and a click after 10,000 clicks beside one on a
+// window that has made one, so that what the history keeps costs a click
+// nothing.
+void SmallClick() {
+  const QString text = ToQString(sample::MixedText(200));
+  const QString other = ToQString(sample::MixedText(201).substr(1));
+  std::unique_ptr<Window> fresh;
+  Window again;
+  Window long_history;
+  again.area->setPlainText(text);
+  long_history.area->setPlainText(text);
+  constexpr int Kept = 10'000;
+  for (int click = 0; click < Kept; ++click) QTest::mouseClick(long_history.button, Qt::LeftButton);
+  QPlainTextEdit bare;
+  SetUpPlainEdit(bare);
+  const Case oneCase{[&] {
+                       fresh.reset();
+                       fresh = std::make_unique<Window>();
+                       fresh->area->setPlainText(text);
+                       QTest::mouseClick(fresh->button, Qt::LeftButton);
+                     },
+                     [&] { QTest::mouseClick(fresh->button, Qt::LeftButton); }};
+  const Case againCase{[&] { ShowActive(again.form); }, [&] { QTest::mouseClick(again.button, Qt::LeftButton); }};
+  const Case longCase{[&] { ShowActive(long_history.form); },
+                      [&] { QTest::mouseClick(long_history.button, Qt::LeftButton); }};
+  const Case bareCase{[&] { bare.setPlainText(text); }, [&] { bare.setPlainText(other); }};
+  const std::vector<Measure> m = RunSideBySide(101, {oneCase, againCase, longCase, bareCase});
+  std::printf(
+      "200 characters: a click %.3f ms, a bare setPlainText %.3f ms (%.2f); a click after %d clicks %.3f ms, "
+      "after 1 %.3f ms (%.2f)\n",
+      m[1].ms, m[3].ms, m[1].ms / m[3].ms, Kept, m[2].ms, m[0].ms, m[2].ms / m[0].ms);
+  std::fflush(stdout);
+}
+
 // Many clicks hold no more memory than the undo history keeps: the resident
 // size after 1, 10 and 100 clicks.
 void ManyClicks() {
@@ -279,6 +316,121 @@ void SlotRounds() {
               afterClick, StatusMiB("VmRSS:"), Rounds);
 }
 
+// What a document of the history holds once another is shown, measured from
+// the resident size: so many clicks on a text of one line and on one of
+// 10,000 lines, then all of them undone back and redone again (each document
+// shown once more and then left), over the bytes of their text. What the
+// history counts for them, by TextHistory::DocumentBytes, beside it.
+void Documents() {
+  struct Row {
+    const char* name;
+    QString text;
+    int clicks;
+  };
+  QString lines;
+  for (int line = 0; line < 10'000; ++line) lines += QStringLiteral("строка %1 из десяти тысяч\n").arg(line);
+  const std::vector<Row> rows = {{"1 line of 143", ToQString(sample::MixedText(143)), 900},
+                                 {"10,000 lines", lines, 12}};
+  for (const Row& row : rows) {
+    Window window;
+    auto* area = qobject_cast<TMemo*>(window.area);
+    area->setPlainText(row.text);
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    Settle();
+    const double before = StatusMiB("VmRSS:");
+    for (int click = 1; click < row.clicks; ++click) {
+      QTest::mouseClick(window.button, Qt::LeftButton);
+      Settle();
+    }
+    const double clicked = StatusMiB("VmRSS:");
+    area->setFocus();
+    for (int step = 0; step < row.clicks; ++step) QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    for (int step = 0; step < row.clicks; ++step)
+      QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    Settle();
+    const double shownAgain = StatusMiB("VmRSS:");
+    const auto documents = static_cast<double>(row.clicks - 1);
+    const double textBytes = 2.0 * static_cast<double>(area->document()->characterCount());
+    const auto bytes = [&](double mib) { return (mib - before) * 1048576 / documents - textBytes; };
+    std::printf(
+        "%s (%d documents of %d lines): beside its text a document holds %.0f bytes after the clicks, %.0f once shown "
+        "again; the history counts %.0f; %zu documents, %.1f MiB counted\n",
+        row.name, row.clicks - 1, area->blockCount(), bytes(clicked), bytes(shownAgain),
+        static_cast<double>(TextHistory::DocumentBytes(0, static_cast<std::uint64_t>(area->blockCount()), 1)),
+        area->History().Count(), static_cast<double>(area->History().OlderBytes()) / 1048576);
+    std::fflush(stdout);
+  }
+}
+
+// The history's sequences that hold the most, each in a process of its own:
+// the peak resident memory above where the window stood before it, beside
+// the history's budget. Rounds of pasting a text, typing a letter over it and
+// a click (short texts: many documents; long ones: documents that keep a
+// deleted text for their undo), and clicks on 10 MB in one line and in many,
+// undone back so that each document is shown again.
+void Sequence(const QString& which) {
+  Window window;
+  QPlainTextEdit* area = window.area;
+  const auto paste = [&](int rounds, std::size_t characters) {
+    QGuiApplication::clipboard()->setText(ToQString(sample::MixedText(characters)));
+    for (int round = 0; round < rounds; ++round) {
+      area->setFocus();
+      QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+      QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+      QTest::sendKeyEvent(QTest::Click, area, Qt::Key_unknown, QStringLiteral("я"), Qt::NoModifier);
+      QTest::mouseClick(window.button, Qt::LeftButton);
+    }
+    QGuiApplication::clipboard()->clear();
+  };
+  struct Steps {
+    int clicks;
+    int undo;
+  };
+  const auto clicks = [&](const QString& text, Steps steps) {
+    area->setPlainText(text);
+    for (int click = 0; click < steps.clicks; ++click) {
+      QTest::mouseClick(window.button, Qt::LeftButton);
+      Settle();
+    }
+    area->setFocus();
+    for (int step = 0; step < steps.undo; ++step) {
+      QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+      Settle();
+    }
+  };
+  QString oneLine = ToQString(sample::MixedText(5'000'000));
+  oneLine.replace(u'\n', u' ');
+  const std::vector<std::pair<QString, std::function<void()>>> sequences = {
+      {QStringLiteral("20,000 rounds of pasting 143 characters, a letter, a click"), [&] { paste(20'000, 143); }},
+      {QStringLiteral("30 rounds of pasting 10 MB, a letter, a click"), [&] { paste(30, 5'000'000); }},
+      {QStringLiteral("10 MB in one line, 8 clicks, one Ctrl+Z"),
+       [&] {
+         clicks(oneLine, {8, 1});
+       }},
+      {QStringLiteral("10 MB in 59,721 lines, 8 clicks, undone back"),
+       [&] {
+         clicks(ToQString(sample::MixedText(5'000'000)), {8, 8});
+       }},
+  };
+  const auto& [name, run] = sequences.at(static_cast<std::size_t>(which.toInt()));
+  Settle();
+  const double before = StatusMiB("VmRSS:");
+  ResetPeak();
+  QElapsedTimer timer;
+  timer.start();
+  run();
+  Settle();
+  const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+  QTest::qWait(1500);  // the window gives freed memory back once it rests
+  std::printf(
+      "%s: resident %.0f MiB at its peak above the %.0f MiB before it (%.0f at the end, after a rest of 1.5 s), in "
+      "%.1f s; budget %.0f MiB\n",
+      qPrintable(name), StatusMiB("VmHWM:") - before, before, StatusMiB("VmRSS:") - before, seconds,
+      static_cast<double>(std::uint64_t{64} << 20) / 1048576);
+  std::fflush(stdout);
+}
+
 // The peak of one click: how far the highest resident memory rose above where
 // it stood before the click.
 void ClickPeak(std::size_t characters) {
@@ -313,6 +465,11 @@ int Memory(const QString& which) {
       {QStringLiteral("clicks"), ManyClicks},
       {QStringLiteral("rounds"), UndoRedoRounds},
       {QStringLiteral("history"), History},
+      {QStringLiteral("documents"), Documents},
+      {QStringLiteral("sequence0"), [] { Sequence(QStringLiteral("0")); }},
+      {QStringLiteral("sequence1"), [] { Sequence(QStringLiteral("1")); }},
+      {QStringLiteral("sequence2"), [] { Sequence(QStringLiteral("2")); }},
+      {QStringLiteral("sequence3"), [] { Sequence(QStringLiteral("3")); }},
       {QStringLiteral("slots"), SlotRounds},
       {QStringLiteral("peak10"), [] { ClickPeak(10'000'000); }},
       {QStringLiteral("peak100"), [] { ClickPeak(100'000'000); }},
@@ -434,12 +591,17 @@ int main(int argc, char* argv[]) {
     Table();
     return 0;
   }
+  if (arguments.size() == 2 && arguments[1] == u"--small") {
+    SmallClick();
+    return 0;
+  }
   if (arguments.size() == 2 && arguments[1] == u"--undo") {
     Undo();
     return 0;
   }
 
   Table();
+  SmallClick();
   Memory(QString());
   Undo();
   StartUp();

@@ -2,6 +2,7 @@
 // clicks, garbage in the step box, and any step at all through ShiftText.
 #include "shift/shift.h"
 #include "support/sample_text.h"
+#include "ui/qt/TMemo.h"
 #include "ui/qt/TSpinEdit.h"
 #include "ui/qt/text_view.h"
 #include "ui/qt/uMain.h"
@@ -54,6 +55,8 @@ class HardInputsTest : public QObject {
   void manyClicksAreUndoneAsFarAsTheHistoryHolds();
   void theHistoryOfTenMegabytesEndsCleanly();
   void textPastedAndDeletedCountsAgainstTheHistory();
+  void theHistoryHoldsItsBudgetAndCount_data();
+  void theHistoryHoldsItsBudgetAndCount();
   void garbagePastedIntoTheStepBox_data();
   void garbagePastedIntoTheStepBox();
   void everyStepShiftsOrIsRefused();
@@ -120,12 +123,14 @@ void HardInputsTest::manyClicksAreUndoneAsFarAsTheHistoryHolds() {
 }
 
 void HardInputsTest::theHistoryOfTenMegabytesEndsCleanly() {
-  // Three clicks on 10 MB with typing after each: the history holds the last
-  // two and the typing around them, and ends on a whole text of its own.
+  // Clicks on 10 MB with typing after each: the history holds the latest
+  // ones and the typing around them, as far as its budget holds, and ends on
+  // a whole text of its own, never on the typing half undone.
   const QString first = u' ' + MixedText(5'000'000) + u'\n';
   ui_.mmText->setPlainText(first);
+  constexpr int Clicks = 6;
   QStringList texts;  // what the area shows, in order
-  for (int click = 0; click < 3; ++click) {
+  for (int click = 0; click < Clicks; ++click) {
     QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
     texts << AreaText(*ui_.mmText);
     ui_.mmText->setFocus();
@@ -137,17 +142,17 @@ void HardInputsTest::theHistoryOfTenMegabytesEndsCleanly() {
   QVERIFY(texts[4] == Shifted(texts[3], true, 1));
 
   ui_.mmText->setFocus();
-  for (qsizetype at = texts.size() - 1; at > 1; --at) {
+  qsizetype at = texts.size() - 1;
+  for (; at > 0 && test::MenuEntryEnabled(*ui_.mmText, "edit-undo"); --at) {
     QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY2(AreaText(*ui_.mmText) == texts[at - 1], qPrintable(QStringLiteral("undo to text %1").arg(at - 1)));
   }
-  // The text after the first click, typing undone: the end, never a half step.
-  QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
-  QVERIFY(AreaText(*ui_.mmText) == texts[0]);
+  // A click's own text, typing undone, and more than the two latest clicks.
+  QVERIFY2(at % 2 == 0 && at <= texts.size() - 6, qPrintable(QStringLiteral("the history ends at text %1").arg(at)));
   QVERIFY(!test::MenuEntryEnabled(*ui_.mmText, "edit-undo"));
   QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier);
-  QVERIFY(AreaText(*ui_.mmText) == texts[0]);
-  for (qsizetype at = 1; at < texts.size(); ++at) {
+  QVERIFY(AreaText(*ui_.mmText) == texts[at]);
+  for (++at; at < texts.size(); ++at) {
     QTest::keyClick(ui_.mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY2(AreaText(*ui_.mmText) == texts[at], qPrintable(QStringLiteral("redo to text %1").arg(at)));
   }
@@ -181,6 +186,48 @@ void HardInputsTest::textPastedAndDeletedCountsAgainstTheHistory() {
   }
   QVERIFY2(undone < 200, "the history did not end");
   ui_.mmText->clear();
+}
+
+void HardInputsTest::theHistoryHoldsItsBudgetAndCount_data() {
+  QTest::addColumn<int>("rounds");
+  QTest::addColumn<int>("characters");  // pasted each round, a letter typed over them, then a click
+  QTest::addColumn<int>("least");       // documents that the budget has room for at the end
+  // Tiny documents: the count is what bounds them.
+  QTest::newRow("1,200 rounds of 143 characters") << 1200 << 143 << static_cast<int>(TextHistory::MaxDocuments);
+  // Each document keeps the 10 MB pasted and deleted, for its own undo: 21
+  // MB by its measured cost, three of them within the budget, with the two
+  // latest beside it.
+  QTest::newRow("8 rounds of 10 MB") << 8 << 5'000'000 << 4;
+}
+
+void HardInputsTest::theHistoryHoldsItsBudgetAndCount() {
+  QFETCH(int, rounds);
+  QFETCH(int, characters);
+  QFETCH(int, least);
+  auto* area = qobject_cast<TMemo*>(ui_.mmText);
+  QVERIFY(area);
+  area->setPlainText(QString());
+  QGuiApplication::clipboard()->setText(MixedText(characters));
+  for (int round = 0; round < rounds; ++round) {
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, area, Qt::Key_unknown, QStringLiteral("я"), Qt::NoModifier);
+    QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+    QVERIFY(area->History().OlderBytes() <= TextHistory::BudgetBytes);
+    QVERIFY(area->History().Count() <= TextHistory::MaxDocuments);
+  }
+  QGuiApplication::clipboard()->clear();
+  // As many as fit: the running total neither drifts up (fewer kept) nor down (the budget broken).
+  QVERIFY2(area->History().Count() >= static_cast<std::size_t>(least),
+           qPrintable(QStringLiteral("%1 documents kept").arg(area->History().Count())));
+  // The last round undone exactly: its letter, then its paste.
+  area->setFocus();
+  QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*area), QStringLiteral("я"));
+  QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(AreaText(*area) == MixedText(characters) + QStringLiteral("а"));  // pasted before the last click's letter
+  area->clear();
 }
 
 void HardInputsTest::garbagePastedIntoTheStepBox_data() {

@@ -197,6 +197,39 @@ INSTANTIATE_TEST_SUITE_P(
                  Available}),
     [](const testing::TestParamInfo<RoomCase>& info) { return std::string(info.param.name); });
 
+// A reader finds the process's groups once and reads again only what moves:
+// what the groups use (and their limits), not where they are; a group's page
+// cache only where its room without the cache is short of what is asked.
+TEST(RoomReader, FindsTheGroupsOnceAndReadsTheirUseEachTime) {
+  const fs::path root = fs::path(testing::TempDir()) / "memory_room_reader";
+  fs::remove_all(root);
+  const auto write = [&root](const std::string& path, const std::string& text) {
+    fs::create_directories((root / path).parent_path());
+    std::ofstream(root / path) << text;
+  };
+  for (const auto& [path, text] : Join({Proc, V2})) write(path, text);
+  write(Group2 + "memory.max", "524288000\n");
+  write(Group2 + "memory.current", "503316480\n");
+  write(Group2 + "memory.stat", "anon 62914560\ninactive_file 419430400\n");
+  write(Parent2 + "memory.max", "max\n");
+  write(Parent2 + "memory.current", "8589934592\n");
+  const ui::RoomReader reader(root);
+  EXPECT_EQ(reader.Room({}), 420 * MiB);
+  EXPECT_EQ(reader.Room({}, 10 * MiB), 20 * MiB);  // 20 MiB left without the cache is enough to know of
+
+  // Where the process's group is, read once: its use, read each time.
+  fs::remove(root / "proc/self/cgroup");
+  fs::remove(root / "proc/self/mountinfo");
+  write(Group2 + "memory.current", "104857600\n");
+  write(Group2 + "memory.stat", "anon 104857600\ninactive_file 0\n");
+  EXPECT_EQ(reader.Room({}), 400 * MiB);
+  // A process limit brings in its status; MemAvailable alone once no limit is in force.
+  EXPECT_EQ(reader.Room({4000 * MiB, std::nullopt}), 400 * MiB);
+  EXPECT_EQ(reader.Room({1000 * MiB, std::nullopt}), 1000 * MiB - VmSize);
+  EXPECT_EQ(ui::RoomReader(root).Room({}), Available);
+  fs::remove_all(root);
+}
+
 std::uint64_t MemAvailable() {
   std::ifstream meminfo("/proc/meminfo");
   std::string name;

@@ -92,6 +92,8 @@ class WindowTest : public QObject {
   void undoAndRedoRoundsStayExact();
   void typingAfterAClickIsUndoneFirst();
   void undoAndRedoFromTheMenuAndTheArea();
+  void stepsWithinAnEarlierTextKeepTheLaterClick_data();
+  void stepsWithinAnEarlierTextKeepTheLaterClick();
   void undoKeysOnTheButtons_data();
   void undoKeysOnTheButtons();
   void undoKeysInTheStepBoxStayItsOwn();
@@ -467,6 +469,86 @@ void WindowTest::undoAndRedoFromTheMenuAndTheArea() {
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Вx"));
+}
+
+namespace {
+
+// How a step or an edit is taken in the text before a click, after undoing back into it.
+enum class Within { RedoSlot, RedoKey, RedoMenu, UndoSlot, TypedAtTheEnd, TypedAfterAnUndo, Pasted };
+
+}  // namespace
+
+void WindowTest::stepsWithinAnEarlierTextKeepTheLaterClick_data() {
+  QTest::addColumn<Within>("within");
+  QTest::addColumn<QString>("shown");   // what the area shows after it
+  QTest::addColumn<bool>("clickKept");  // whether redo still reaches the click
+  QTest::newRow("undo, then QPlainTextEdit::redo()") << Within::RedoSlot << QStringLiteral("г") << true;
+  QTest::newRow("undo, then Ctrl+Shift+Z") << Within::RedoKey << QStringLiteral("г") << true;
+  QTest::newRow("undo, then the menu's Redo") << Within::RedoMenu << QStringLiteral("г") << true;
+  QTest::newRow("QPlainTextEdit::undo()") << Within::UndoSlot << QString() << true;
+  QTest::newRow("a letter typed onto the last one") << Within::TypedAtTheEnd << QStringLiteral("гж") << false;
+  QTest::newRow("a letter typed after an undo") << Within::TypedAfterAnUndo << QStringLiteral("ж") << false;
+  QTest::newRow("a paste") << Within::Pasted << QStringLiteral("жг") << false;
+}
+
+void WindowTest::stepsWithinAnEarlierTextKeepTheLaterClick() {
+  QFETCH(Within, within);
+  QFETCH(QString, shown);
+  QFETCH(bool, clickKept);
+  SetArea(QString());
+  const auto Type = [this](const QString& letter) {
+    QTest::sendKeyEvent(QTest::Click, ui_->mmText, Qt::Key_unknown, letter, Qt::NoModifier);
+  };
+  ui_->mmText->setFocus();
+  QTRY_VERIFY(ui_->mmText->hasFocus());
+  Type(QStringLiteral("г"));
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("д"));
+  ui_->mmText->setFocus();
+  QTRY_VERIFY(ui_->mmText->hasFocus());
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("г"));
+
+  const auto undoWithin = [this] {
+    QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(AreaText(*ui_->mmText), QString());
+  };
+  switch (within) {
+    case Within::RedoSlot:
+      undoWithin();
+      ui_->mmText->redo();
+      break;
+    case Within::RedoKey:
+      undoWithin();
+      QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+      break;
+    case Within::RedoMenu:
+      undoWithin();
+      QVERIFY(test::ChooseFromMenu(*ui_->mmText, "edit-redo"));
+      break;
+    case Within::UndoSlot:
+      ui_->mmText->undo();
+      break;
+    case Within::TypedAtTheEnd:
+      QTest::keyClick(ui_->mmText, Qt::Key_End);
+      Type(QStringLiteral("ж"));
+      break;
+    case Within::TypedAfterAnUndo:
+      undoWithin();
+      Type(QStringLiteral("ж"));
+      break;
+    case Within::Pasted:
+      QGuiApplication::clipboard()->setText(QStringLiteral("ж"));
+      QTest::keyClick(ui_->mmText, Qt::Key_V, Qt::ControlModifier);
+      QGuiApplication::clipboard()->clear();
+      break;
+  }
+  QCOMPARE(AreaText(*ui_->mmText), shown);
+
+  // Redo as far as it goes: to the click, or nowhere after an edit.
+  for (int redo = 0; redo < 3; ++redo) QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(AreaText(*ui_->mmText), clickKept ? QStringLiteral("д") : shown);
+  QVERIFY(!test::MenuEntryEnabled(*ui_->mmText, "edit-redo"));
 }
 
 namespace {

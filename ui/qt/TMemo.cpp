@@ -4,19 +4,16 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <memory>
 
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), history_(*document()) {
-  // The area's own first document belongs to Qt's text control, which deletes
-  // it as soon as another is shown; the history's first one takes its place.
-  Watch(history_.Shown());
-  setDocument(&history_.Shown());
-}
+TMemo::TMemo(QWidget* parent)
+    // The area's own first document belongs to Qt's text control, which
+    // deletes it as soon as another is shown; the history's first one takes its place.
+    : QPlainTextEdit(parent), history_(*document(), [this](QTextDocument& shown) { Show(shown); }) {}
 
 TMemo::~TMemo() {
   // The area lets go of the history's documents before they go.
@@ -25,21 +22,10 @@ TMemo::~TMemo() {
 
 QString TMemo::RawText() const { return document()->toRawText(); }
 
-void TMemo::Watch(QTextDocument& document) {
-  const QTextDocument* watched = &document;
-  connect(&document, &QTextDocument::contentsChange, this, [this, watched] {
-    // An edit always drops the document's own redo, where an undo through
-    // QPlainTextEdit's slot leaves one: only an edit drops the later documents.
-    if (watched == this->document() && !stepping_ && !watched->isRedoAvailable()) history_.DropAfterShown();
-  });
-}
-
 void TMemo::ReplaceText(const QString& Text) {
-  QTextDocument& next = history_.Add();
-  Watch(next);
   // Shown while empty, then filled: a document that is full when the area
   // takes it is laid out again line by line.
-  setDocument(&next);
+  QTextDocument& next = history_.Add();
   // QTextDocument::setPlainText() rather than QPlainTextEdit's: the same text,
   // without the widget's pass that sets one character format over the whole
   // text (a tenth of the time on long texts, for a format that a plain text
@@ -49,9 +35,6 @@ void TMemo::ReplaceText(const QString& Text) {
 }
 
 void TMemo::Show(QTextDocument& document) {
-  // The area sets its font on the document it shows, and the font may have changed since.
-  if (document.defaultFont() != this->document()->defaultFont())
-    document.setDefaultFont(this->document()->defaultFont());
   setDocument(&document);
   ToStart();
 }
@@ -64,23 +47,11 @@ void TMemo::ToStart() {
 }
 
 void TMemo::UndoStep() {
-  if (isReadOnly()) return;
-  const QScopedValueRollback stepping(stepping_, true);
-  if (QTextDocument* before = history_.Undo()) {
-    Show(*before);
-  } else {
-    undo();
-  }
+  if (!isReadOnly() && !history_.Undo()) undo();
 }
 
 void TMemo::RedoStep() {
-  if (isReadOnly()) return;
-  const QScopedValueRollback stepping(stepping_, true);
-  if (QTextDocument* after = history_.Redo()) {
-    Show(*after);
-  } else {
-    redo();
-  }
+  if (!isReadOnly() && !history_.Redo()) redo();
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {

@@ -1,9 +1,7 @@
-// The text area: a plain text edit whose history runs across clicks. A click
-// shows its result in a document of its own and keeps the document it
-// replaces, with that document's own history, as the step before it
-// (TextHistory). Undo and redo on the area's keys, in its context menu and on
-// the buttons' keys (UndoStep, RedoStep) go on from one document into the
-// next; QPlainTextEdit's undo() and redo() slots, which a subclass cannot
+// The text area: a plain text edit whose history runs across clicks, by the
+// rule of TextHistory. Undo and redo on the area's keys, in its context menu
+// and on the buttons' keys (UndoStep, RedoStep) go on from one document into
+// the next; QPlainTextEdit's undo() and redo() slots, which a subclass cannot
 // change, stay within the shown document. No step writes a text anew, so no
 // number of rounds makes the area's memory grow.
 #pragma once
@@ -35,20 +33,17 @@ class TMemo : public QPlainTextEdit {
   void RedoStep();
   bool CanUndo() const { return !isReadOnly() && history_.CanUndo(); }
   bool CanRedo() const { return !isReadOnly() && history_.CanRedo(); }
+  const TextHistory& History() const { return history_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  // Every document of the history: an edit of one that has later ones after
-  // it drops them.
-  void Watch(QTextDocument& document);
   // Shows a document of the history as a whole-text step: caret at the start
   // and view at the top, as the click leaves them.
   void Show(QTextDocument& document);
   void ToStart();
 
   TextHistory history_;
-  bool stepping_ = false;  // an undo or redo of ours is being taken
 };

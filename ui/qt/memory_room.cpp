@@ -136,23 +136,8 @@ std::optional<Group> OwnGroup(const fs::path& Root) {
   return std::nullopt;
 }
 
-// The least room under the limits of the group and of every group above it
-// up to its hierarchy's root: a group's limit holds its children too.
-Bytes GroupRoom(const Group& group) {
-  Bytes room;
-  for (fs::path at = group.folder;; at = at.parent_path()) {
-    const Bytes limit = Number(at / (group.v2 ? "memory.max" : "memory.limit_in_bytes"));
-    const Bytes used = Number(at / (group.v2 ? "memory.current" : "memory.usage_in_bytes"));
-    if (limit && used) {
-      // The kernel reclaims inactive page cache before it fails an allocation in the group.
-      const std::uint64_t cache =
-          Field(ReadAll(at / "memory.stat"), group.v2 ? "inactive_file" : "total_inactive_file").value_or(0);
-      TakeLeast(room, Left(*limit, Left(*used, cache)));
-    }
-    if (at == group.top || !at.has_relative_path() || at == at.parent_path()) break;
-  }
-  return room;
-}
+// What v1 shows for a group without a limit, and anything near it, is none.
+constexpr std::uint64_t NoLimit = std::uint64_t{1} << 60;
 
 }  // namespace
 
@@ -170,16 +155,44 @@ ProcessLimits OwnLimits() {
 }
 
 std::optional<std::uint64_t> MemoryRoom(const fs::path& Root, const ProcessLimits& Limits) {
-  Bytes room = Field(ReadAll(Root / "proc/meminfo"), "MemAvailable:");
-  const std::string status = ReadAll(Root / "proc/self/status");
-  const auto under = [&status](Bytes limit, std::string_view field) -> Bytes {
-    const Bytes used = Field(status, field);
-    if (!limit || !used) return std::nullopt;
-    return Left(*limit, *used);
-  };
-  TakeLeast(room, under(Limits.AddressSpace, "VmSize:"));
-  TakeLeast(room, under(Limits.Data, "VmData:"));
-  if (const auto group = OwnGroup(Root)) TakeLeast(room, GroupRoom(*group));
+  return RoomReader(Root).Room(Limits);
+}
+
+RoomReader::RoomReader(const fs::path& Root) : meminfo_(Root / "proc/meminfo"), status_(Root / "proc/self/status") {
+  const auto group = OwnGroup(Root);
+  if (!group) return;
+  // The group and every group above it up to its hierarchy's root: a group's limit holds its children too.
+  for (fs::path at = group->folder;; at = at.parent_path()) {
+    Level level{at / (group->v2 ? "memory.max" : "memory.limit_in_bytes"),
+                at / (group->v2 ? "memory.current" : "memory.usage_in_bytes"), at / "memory.stat",
+                group->v2 ? "inactive_file" : "total_inactive_file"};
+    const Bytes limit = Number(level.limit);
+    if (limit && *limit < NoLimit && fs::exists(level.used)) levels_.push_back(std::move(level));
+    if (at == group->top || !at.has_relative_path() || at == at.parent_path()) break;
+  }
+}
+
+std::optional<std::uint64_t> RoomReader::Room(const ProcessLimits& Limits, std::uint64_t Enough) const {
+  Bytes room = Field(ReadAll(meminfo_), "MemAvailable:");
+  if (Limits.AddressSpace || Limits.Data) {
+    const std::string status = ReadAll(status_);
+    const auto under = [&status](Bytes limit, std::string_view field) -> Bytes {
+      const Bytes used = Field(status, field);
+      if (!limit || !used) return std::nullopt;
+      return Left(*limit, *used);
+    };
+    TakeLeast(room, under(Limits.AddressSpace, "VmSize:"));
+    TakeLeast(room, under(Limits.Data, "VmData:"));
+  }
+  for (const Level& level : levels_) {
+    const Bytes limit = Number(level.limit);
+    const Bytes used = Number(level.used);
+    if (!limit || !used) continue;
+    std::uint64_t left = Left(*limit, *used);
+    // The kernel reclaims inactive page cache before it fails an allocation in the group.
+    if (left < Enough) left = Left(*limit, Left(*used, Field(ReadAll(level.stat), level.cache).value_or(0)));
+    TakeLeast(room, left);
+  }
   return room;
 }
 

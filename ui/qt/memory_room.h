@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace ui {
 
@@ -24,5 +26,33 @@ ProcessLimits OwnLimits();
 // file cache counted as room. Read from the files under Root ("/" for this
 // machine's); nothing where none of them can be read.
 std::optional<std::uint64_t> MemoryRoom(const std::filesystem::path& Root, const ProcessLimits& Limits);
+
+// MemoryRoom with its files found once, for a room read at every click: the
+// process's group and those above it are looked up when the reader is made,
+// and only the groups that had a limit then are read again. With no limit
+// in force, a room is /proc/meminfo alone; /proc/self/status is read only
+// under a limit of the process's own; and a group's page cache only where
+// the room under its limit, without the cache, is less than `Enough`, the
+// most that the caller needs to know of (the room returned is then at least
+// that, not necessarily all there is).
+class RoomReader {
+ public:
+  explicit RoomReader(const std::filesystem::path& Root);
+  std::optional<std::uint64_t> Room(const ProcessLimits& Limits,
+                                    std::uint64_t Enough = std::numeric_limits<std::uint64_t>::max()) const;
+
+ private:
+  // A group's files: its limit, what it uses, and its memory.stat with the
+  // name of the inactive page cache there.
+  struct Level {
+    std::filesystem::path limit;
+    std::filesystem::path used;
+    std::filesystem::path stat;
+    const char* cache;
+  };
+  std::filesystem::path meminfo_;
+  std::filesystem::path status_;
+  std::vector<Level> levels_;
+};
 
 }  // namespace ui

@@ -1,67 +1,93 @@
 // The text area's history across clicks: one document per click, oldest
 // first, each keeping its own history of typing. Undo runs back through the
 // shown document's own history and then on into the document before it; redo
-// runs forward the same way. The documents of earlier clicks are kept while
-// they fit a memory budget, so that an ordinary text can be undone back to
-// the very first one, and a long one at least to before the last click.
+// runs forward the same way, and an edit of the shown document drops the
+// documents after it, as an edit drops a redo. The documents of earlier
+// clicks are kept while they fit a memory budget, so that an ordinary text
+// can be undone back to the very first one, and a long one at least to before
+// the last click.
+//
+// This class holds that rule whole: it watches every document (one watcher
+// each), tells an edit from an undo or redo step by the document's own undo
+// stack, and keeps a running total of what its documents hold, so that a
+// click touches only the documents that it drops.
 #pragma once
 
 #include <QTextDocument>
+#include <QTimer>
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
-#include <vector>
 
 class TextHistory {
  public:
-  // What the documents before the two latest may hold together, by the
-  // estimate of DocumentBytes; the oldest go first when they would hold more.
+  // What the documents before the two latest may hold together, by
+  // DocumentBytes; the oldest go first when they would hold more.
   static constexpr std::uint64_t BudgetBytes = std::uint64_t{64} << 20;
+  // At most so many documents, however small: a bound on what a long session
+  // of tiny clicks leaves behind beside the budget's own estimate.
+  static constexpr std::size_t MaxDocuments = 1000;
 
-  // What a document of `units` UTF-16 code units in `blocks` lines holds
-  // once it has been shown: its text and each line's layout, and the part
-  // that every document has, however short.
-  static std::uint64_t DocumentBytes(std::uint64_t units, std::uint64_t blocks);
+  // What a document that is not shown holds, having kept `units` UTF-16 code
+  // units in `blocks` lines and `commands` undo and redo commands: its
+  // storage, each line's record, each command, and the part that every
+  // document has, however short. A document that is not shown holds no
+  // layout: it drops it when another is shown.
+  static std::uint64_t DocumentBytes(std::uint64_t units, std::uint64_t blocks, std::uint64_t commands);
 
-  // What the document at `index`, oldest first, is counted as holding: by
-  // DocumentBytes, its text being every code unit written into it since it
-  // last started afresh, which its storage keeps for as long as its own undo
-  // may bring them back.
-  std::uint64_t Bytes(std::size_t index) const;
+  // The history starts with one empty document, with the settings of
+  // `settings`. `show` puts a document of the history on the screen; the
+  // history calls it for every document that it shows from then on, the
+  // first one included.
+  TextHistory(const QTextDocument& settings, std::function<void(QTextDocument&)> show);
+  ~TextHistory();
+  TextHistory(const TextHistory&) = delete;
+  TextHistory& operator=(const TextHistory&) = delete;
 
-  // The history starts with one empty document, shown, with the settings of `settings`.
-  explicit TextHistory(const QTextDocument& settings);
-
-  QTextDocument& Shown() const { return *documents_[shown_]->document; }
+  QTextDocument& Shown() const;
   bool CanUndo() const { return Shown().isUndoAvailable() || shown_ > 0; }
   bool CanRedo() const { return Shown().isRedoAvailable() || shown_ + 1 < documents_.size(); }
 
   // A click: the documents after the shown one go (the click is a new edit,
   // as typing would be), and so do the oldest ones that no longer fit the
-  // budget, before anything is built for the click's text. Returns the new
-  // document, empty and with the shown one's settings, which the caller shows
-  // and then fills; it is Shown() from now on.
+  // budget, before anything is built for the click's text. The new document,
+  // empty and with the shown one's settings, is shown; the caller fills it.
   QTextDocument& Add();
 
-  // One step back or forward. When the shown document's own history cannot
-  // take it, the document before or after it, which is then Shown(); nothing
-  // when the shown document takes the step itself, or when there is no step.
-  QTextDocument* Undo();
-  QTextDocument* Redo();
+  // One step back or forward into the document before or after the shown
+  // one, which is then shown; false, with nothing done, when the shown
+  // document's own history takes the step (its own undo() or redo()) or
+  // when there is no step.
+  bool Undo();
+  bool Redo();
 
-  // The shown document was edited where redo would have gone to a later one:
-  // those go, as an edit drops its redo.
-  void DropAfterShown();
+  // How many documents there are, and what those before the two latest hold
+  // together by DocumentBytes: the figure that the budget holds.
+  std::size_t Count() const { return documents_.size(); }
+  std::uint64_t OlderBytes() const;
 
  private:
-  // A document and the code units written into it since it last started afresh.
-  struct Kept {
-    std::uint64_t written = 0;  // outlives the document, whose changes it counts
-    std::unique_ptr<QTextDocument> document;
-  };
-  static std::unique_ptr<Kept> NewDocument();
+  struct Kept;
+  std::unique_ptr<Kept> NewDocument();
+  void Changed(Kept& kept, int added);
+  void Recount(Kept& kept);
+  void MoveTo(std::size_t index);
+  void Forget(const Kept& kept);
+  void Rest();
+  void Rested();
+  void DropAfterShown();
+  void DropOldest();
 
-  std::vector<std::unique_ptr<Kept>> documents_;
+  std::function<void(QTextDocument&)> show_;
+  std::deque<std::unique_ptr<Kept>> documents_;
   std::size_t shown_ = 0;
+  std::uint64_t total_ = 0;  // what all documents hold, by DocumentBytes
+  std::uint64_t freed_ = 0;  // what the documents dropped since the last move held
+  Kept* resting_ = nullptr;  // the document last left, which still holds its layout
+  bool trimDue_ = false;     // a large document went or rested since the allocator gave memory back
+  QTimer trim_;              // puts resting_ to rest and gives freed memory back once the window rests
+  bool quiet_ = false;       // a change of the history's own, not the user's
 };

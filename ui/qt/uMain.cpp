@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <new>
 
 TForm1* Form1 = nullptr;
@@ -36,6 +37,14 @@ constexpr int StripMargin = 8;
 // A click that the memory cannot hold leaves the text as it is and says so.
 QString TooLargeMessage() {
   return QString::fromUtf8(step::TextTooLargeMessage.data(), static_cast<qsizetype>(step::TextTooLargeMessage.size()));
+}
+
+// What a click on `units` code units needs at most, saturating: a room of
+// that is all the click needs to know of.
+constexpr std::uint64_t NeedOf(std::uint64_t units) {
+  constexpr step::ClickCost Cost = step::QtClickCost;
+  constexpr std::uint64_t Most = std::numeric_limits<std::uint64_t>::max();
+  return units > (Most - Cost.FixedBytes) / Cost.BytesPerUnit ? Most : Cost.FixedBytes + units * Cost.BytesPerUnit;
 }
 
 class BusyCursor {
@@ -108,7 +117,7 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
   // halfway through a change, so a click that might is refused before it
   // starts, by what it needs at most against what can be had.
   const auto units = static_cast<std::uint64_t>(mmText->document()->characterCount());
-  if (!step::ClickFits(units, ui::MemoryRoom("/", ui::OwnLimits()), step::QtClickCost)) {
+  if (!step::ClickFits(units, room_.Room(ui::OwnLimits(), NeedOf(units)), step::QtClickCost)) {
     ShowError(TooLargeMessage());
     return;
   }

@@ -1,6 +1,7 @@
 // The main window: the step box, the two buttons and the text they shift.
 #pragma once
 
+#include "ui/qt/memory_room.h"
 #include "ui_uMain.h"
 
 #include <QWidget>
@@ -20,6 +21,10 @@ class TForm1 : public QWidget, private Ui::TForm1 {
  private slots:
   // Both buttons: the direction is the low byte of the clicked button's Tag.
   void btEncodeClick();
+
+ private:
+  // The files that say how much memory a click can have, found once.
+  const ui::RoomReader room_{"/"};
 };
 
 // The application's one main window, set by main().
