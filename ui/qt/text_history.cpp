@@ -12,10 +12,11 @@
 
 namespace {
 
-// Measured with click_bench --memory documents: what a document holds that
-// is not shown, beside its text (two bytes a code unit, which its storage
-// keeps for as long as its own undo may bring them back), by documents of 1
-// and of 10,000 lines, 3,000 of them at a time.
+// Measured with click_bench --memory documents, each with some margin: what
+// a document holds that is not shown, beside its text (two bytes a code
+// unit, which its storage keeps for as long as its own undo may bring them
+// back), by 899 documents of one short line (10.6 KiB each, 11.1 KiB once
+// shown again) and 11 of 10,000 lines (138 to 147 bytes a line).
 constexpr std::uint64_t BytesPerUnit = 2;
 constexpr std::uint64_t BytesPerBlock = 160;
 constexpr std::uint64_t BytesPerCommand = 96;
