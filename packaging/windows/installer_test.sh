@@ -342,7 +342,7 @@ if wait_for "the box refusing the downgrade" shows "$setup_title" "newer than th
   check "downgrade's exit status after the message" 4 "$exit_status"
 else
   fail "no message box for the downgrade"
-  kill "$app" 2>/dev/null
+  kill "$app" 2>/dev/null || true
 fi
 app=
 
@@ -563,7 +563,7 @@ if wait_for "the box naming the user's installation" shows "$setup_title" "insta
   check "exit status after the box" 7 "$exit_status"
 else
   fail "no box naming the user's installation"
-  kill "$app" 2>/dev/null
+  kill "$app" 2>/dev/null || true
 fi
 app=
 check "the user's entry kept" "\"$version\"" "$(value DisplayVersion "$user_key")"
