@@ -47,15 +47,21 @@ WAIT = """const done = arguments[arguments.length - 1];
     const poll = () => (window.keyTime !== null ? done(window.keyTime) : setTimeout(poll, 5));
     poll();"""
 
-# Chromium's own undo or redo of the bare key, the page's routing let through.
-NATIVE = """const done = arguments[arguments.length - 1];
-    const command = arguments[0];
+# An undo or redo of the key, each as its shortcut would run it: the page's
+# through its history, or Chromium's own of the bare key (the page's routing
+# let through); both from a script, so that neither has a key's dispatch.
+UNDO = """const done = arguments[arguments.length - 1];
+    const [command, own] = arguments;
     requestAnimationFrame(() => setTimeout(() => {
       const t0 = performance.now();
-      applying = true;
-      menuBusy = true;
-      document.execCommand(command);
-      menuBusy = false;
+      if (own) {
+        if (!StepHistory(mmText, command === 'undo')) throw new Error('nothing to ' + command);
+      } else {
+        applying = true;
+        menuBusy = true;
+        document.execCommand(command);
+        menuBusy = false;
+      }
       requestAnimationFrame(() => setTimeout(() => {
         applying = false;
         done(performance.now() - t0);
@@ -74,9 +80,6 @@ def key(d, letter, modifiers=0):
     d.execute_cdp_cmd("Input.dispatchKeyEvent", {**down, "type": "keyUp", "text": ""})
 
 
-CTRL, SHIFT = 2, 8
-
-
 def timed_key(d, letter, modifiers=0, bare=False):
     d.execute_script(ARM, bare)
     key(d, letter, modifiers)
@@ -92,11 +95,11 @@ def typing_rounds(d, repeats):
         d.execute_script("mmText.focus(); const at = Math.floor(mmText.value.length / 2);"
                          "mmText.setSelectionRange(at, at)")
         times["key page"].append(timed_key(d, "x"))
-        times["undo page"].append(timed_key(d, "z", CTRL))
-        times["redo page"].append(timed_key(d, "z", CTRL | SHIFT))
+        times["undo page"].append(d.execute_async_script(UNDO, "undo", True))
+        times["redo page"].append(d.execute_async_script(UNDO, "redo", True))
         times["key bare"].append(timed_key(d, "x", bare=True))
-        times["undo bare"].append(d.execute_async_script(NATIVE, "undo"))
-        times["redo bare"].append(d.execute_async_script(NATIVE, "redo"))
+        times["undo bare"].append(d.execute_async_script(UNDO, "undo", False))
+        times["redo bare"].append(d.execute_async_script(UNDO, "redo", False))
     return times
 
 
