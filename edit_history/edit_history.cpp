@@ -109,10 +109,21 @@ void EditHistory::DropAfterDone() {
 }
 
 void EditHistory::DropBeyondBudget() {
-  // Every step from the older of the two latest clicks on stays, and the latest step whatever it holds.
-  std::size_t kept = dropped_ + steps_.size() - 1;
-  if (!clicks_.empty()) kept = std::min(kept, clicks_.size() >= 2 ? clicks_[clicks_.size() - 2] : clicks_.back());
-  while (bytes_ > budget_ && dropped_ < kept) {
+  // The latest step stays whatever it holds, and so do the two latest clicks
+  // with every step after the older of them, as long as those steps without
+  // the two clicks' texts fit the budget: a click on a text larger than the
+  // budget can still be undone, but pastes after it cannot grow the history
+  // without end.
+  while (bytes_ > budget_ && steps_.size() > 1) {
+    const std::size_t protectedFrom = clicks_.size() >= 2 ? clicks_[clicks_.size() - 2]
+                                      : clicks_.empty()   ? dropped_ + steps_.size()
+                                                          : clicks_.back();
+    if (dropped_ >= protectedFrom) {
+      std::size_t clickBytes = 0;
+      for (std::size_t i = clicks_.size() >= 2 ? clicks_.size() - 2 : 0; i < clicks_.size(); ++i)
+        clickBytes += StepBytes(steps_[clicks_[i] - dropped_].edit);
+      if (bytes_ - clickBytes <= budget_) break;
+    }
     bytes_ -= StepBytes(steps_.front().edit);
     steps_.pop_front();
     ++dropped_;

@@ -50,8 +50,9 @@ class EditHistory {
   // new word begun (StartsWord). Deleting likewise joins a run of BackSpace
   // or of Delete presses. Other and Click are steps of their own. The steps
   // that an Undo left to redo go; so do the oldest steps beyond the budget,
-  // but never the latest step, the two latest Click steps nor any step after
-  // the older of them.
+  // but never the latest step, nor the two latest Click steps and the steps
+  // after the older of them while those steps without the clicks' own texts
+  // fit the budget.
   void Record(Edit edit, EditKind kind, std::int64_t timeMs);
   void EndStep();  // a caret move, a focus change: the next edit starts a new step
 
