@@ -1,7 +1,8 @@
-// The text area's history at the end of its budget, in a real TForm1: clicks
+// The text area's history in a real TForm1: at the end of its budget, clicks
 // on a text long enough that three of them pass the budget, of which the two
-// latest stay undoable and the oldest goes, with the typing before it. Needs
-// a display, so program_test.sh runs it under Wine.
+// latest stay undoable and the oldest goes, with the typing before it; and an
+// undo asked for while the control is still taking a message. Needs a
+// display, so program_test.sh runs it under Wine.
 #include "edit_history/edit_history.h"
 #include "ui/win32/uMain.h"
 #include "ui/win32/uMain_ids.h"
@@ -46,6 +47,30 @@ TEST(HistoryBudget, KeepsTheTwoLatestClicksOfALongText) {
   EXPECT_TRUE(first && second) << "the two latest clicks are undone";
   EXPECT_FALSE(third) << "nothing before them";
   EXPECT_TRUE(win32::WindowText(memo) == texts[1]) << "the text after the first click";
+  Form1 = nullptr;
+}
+
+// The control's own undo character, sent without Ctrl held (as a program or
+// an input method may): the EDIT asks itself to undo while it takes the
+// character, and that undo must neither act on a text about to be recorded
+// nor be recorded as typing.
+TEST(HistoryInFlight, AnUndoAskedWhileAMessageIsTakenChangesNothing) {
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+  InitCommonControlsEx(&controls);
+  TForm1 form(GetModuleHandleW(nullptr));
+  ASSERT_NE(form.Handle(), nullptr);
+  Form1 = &form;
+  const HWND memo = GetDlgItem(form.Handle(), IDC_MMTEXT);
+  SetWindowTextW(memo, L"0abcd");
+  SendMessageW(memo, EM_SETSEL, 1, 5);
+  SendMessageW(memo, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"X"));
+  ASSERT_TRUE(win32::WindowText(memo) == L"0X");
+  SendMessageW(memo, WM_CHAR, 0x1A, 0);
+  EXPECT_TRUE(win32::WindowText(memo) == L"0X") << "the character's own undo";
+  SendMessageW(memo, WM_UNDO, 0, 0);
+  EXPECT_TRUE(win32::WindowText(memo) == L"0abcd") << "the replacement undone";
+  SendMessageW(memo, WM_UNDO, 0, 0);
+  EXPECT_TRUE(win32::WindowText(memo) == L"0abcd") << "nothing before it";
   Form1 = nullptr;
 }
 

@@ -283,6 +283,7 @@ int Texts(int /*argc*/, char** argv) {
 }
 
 // The shown button so captioned (without its &) in a window so titled, or nullptr.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the verbs' two arguments, in their order
 HWND ButtonCaptioned(const std::wstring& title, const std::wstring& caption) {
   for (HWND window : WindowsTitled(title))
     for (HWND child : ShownChildren(window)) {

@@ -331,6 +331,13 @@ sleep 0.3
 check "input-method characters typed" 'one two日本' "$(text_of mmText)"
 keys ctrl+z
 check "are undone as the typing they are" 'one two' "$(text_of mmText)"
+keys Home ctrl+Delete
+deleted=$(text_of mmText)
+check "Ctrl+Delete deletes after the caret" yes "$([[ ${#deleted} -lt 7 && 'one two' == *"$deleted" ]] && echo yes)"
+keys ctrl+z
+check "Ctrl+Delete is one step" 'one two' "$(text_of mmText)"
+keys ctrl+z
+check "and the typing before it stays in the history" 'one ' "$(text_of mmText)"
 
 echo "-- trimming and a character beyond the BMP"
 printf '  \n\tАБВ 😀 Я\n  \n' >"$scratch/blank.txt"

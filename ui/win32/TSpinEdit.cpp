@@ -1,5 +1,6 @@
 #include "ui/win32/TSpinEdit.h"
 
+#include "ui/win32/ime_result.h"
 #include "ui/win32/wide.h"
 
 #include <commctrl.h>
@@ -35,23 +36,6 @@ constexpr bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 // How many typed characters the box has refused, kept on the control for the
 // black-box test, which cannot hear a beep, to read from outside.
 constexpr wchar_t RefusalsProperty[] = L"Bukvosdvig.Refusals";
-
-// An input method's result parts of WM_IME_COMPOSITION, which the control
-// would insert without a WM_CHAR.
-constexpr LPARAM ResultParts = GCS_RESULTSTR | GCS_RESULTCLAUSE | GCS_RESULTREADSTR | GCS_RESULTREADCLAUSE;
-
-std::wstring CompositionResult(HWND window) {
-  const HIMC context = ImmGetContext(window);
-  if (!context) return {};
-  std::wstring text;
-  const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
-  if (bytes > 0) {
-    text.resize(static_cast<std::size_t>(bytes) / sizeof(wchar_t));
-    ImmGetCompositionStringW(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(bytes));
-  }
-  ImmReleaseContext(window, context);
-  return text;
-}
 
 }  // namespace
 
@@ -171,9 +155,9 @@ bool TSpinEdit::KeyDown(WPARAM key) {
 LRESULT TSpinEdit::Composition(WPARAM wParam, LPARAM lParam) {
   // A refused result is taken out of the message; what the input method
   // is still composing goes on to the control.
-  if ((lParam & GCS_RESULTSTR) != 0 && !Takes(CompositionResult(edit_))) {
-    if ((lParam & ~ResultParts) == 0) return 0;
-    return DefSubclassProc(edit_, WM_IME_COMPOSITION, wParam, lParam & ~ResultParts);
+  if ((lParam & GCS_RESULTSTR) != 0 && !Takes(win32::CompositionResult(edit_))) {
+    if ((lParam & ~win32::ImeResultParts) == 0) return 0;
+    return DefSubclassProc(edit_, WM_IME_COMPOSITION, wParam, lParam & ~win32::ImeResultParts);
   }
   return DefSubclassProc(edit_, WM_IME_COMPOSITION, wParam, lParam);
 }

@@ -1,5 +1,6 @@
 #include "ui/win32/memo_history.h"
 
+#include "ui/win32/ime_result.h"
 #include "ui/win32/memo_text.h"
 #include "ui/win32/wide.h"
 
@@ -12,6 +13,7 @@
 #include <cwctype>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -70,22 +72,6 @@ const wchar_t* RedoCaption() {
 
 constexpr UINT_PTR RedoCommand = 0x7F00;
 
-// An input method's result parts of WM_IME_COMPOSITION.
-constexpr LPARAM ResultParts = GCS_RESULTSTR | GCS_RESULTCLAUSE | GCS_RESULTREADSTR | GCS_RESULTREADCLAUSE;
-
-std::wstring CompositionResult(HWND window) {
-  const HIMC context = ImmGetContext(window);
-  if (!context) return {};
-  std::wstring text;
-  const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
-  if (bytes > 0) {
-    text.resize(static_cast<std::size_t>(bytes) / sizeof(wchar_t));
-    ImmGetCompositionStringW(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(bytes));
-  }
-  ImmReleaseContext(window, context);
-  return text;
-}
-
 struct Item {
   UINT_PTR command;
   std::array<UINT, 2> system;  // the ids the system's menu may give it
@@ -140,13 +126,34 @@ std::u16string MemoHistory::Slice(std::size_t from, std::size_t to) const {
   return std::u16string(win32::View(whole).substr(from, to - from));
 }
 
-MemoHistory::Before MemoHistory::Snapshot(wchar_t typed) const {
+bool MemoHistory::Holds(std::size_t at, std::u16string_view text) const {
+  const std::size_t length = Length();
+  if (at > length || text.size() > length - at) return false;
+  if (auto* const buffer = reinterpret_cast<HLOCAL>(SendMessageW(edit_, EM_GETHANDLE, 0, 0))) {
+    if (const auto* whole = static_cast<const char16_t*>(LocalLock(buffer))) {
+      const bool holds = std::u16string_view(whole + at, text.size()) == text;
+      LocalUnlock(buffer);
+      return holds;
+    }
+  }
+  const std::wstring whole = win32::WindowText(edit_);
+  return win32::View(whole).substr(at, text.size()) == text;
+}
+
+MemoHistory::Before MemoHistory::Snapshot(wchar_t typed, bool toLineEnd) const {
   Before before;
   Selection(before.start, before.end);
   before.length = Length();
   before.from = before.start >= 2 ? before.start - 2 : 0;
-  if (typed == 0 || before.start != before.end)
-    before.around = Slice(before.from, std::min<std::size_t>(before.length, std::size_t{before.end} + 2));
+  std::size_t to = std::size_t{before.end} + 2;
+  if (toLineEnd) {
+    // Ctrl+Delete takes the rest of a word or of the line at once.
+    const auto line = static_cast<WPARAM>(SendMessageW(edit_, EM_LINEFROMCHAR, before.end, 0));
+    const auto lineStart = static_cast<std::size_t>(SendMessageW(edit_, EM_LINEINDEX, line, 0));
+    const auto lineLength = static_cast<std::size_t>(SendMessageW(edit_, EM_LINELENGTH, lineStart, 0));
+    to = std::max(to, lineStart + lineLength + 2);
+  }
+  if (typed == 0 || before.start != before.end) before.around = Slice(before.from, std::min(before.length, to));
   before.changes = changes_;
   return before;
 }
@@ -173,9 +180,10 @@ LRESULT MemoHistory::Pass(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if ((lParam & GCS_RESULTSTR) != 0) {
         // The result goes in as one replacement of the selection, whichever
         // way the control would have taken it (at once, or a WM_CHAR a unit).
-        const std::wstring text = CompositionResult(window);
+        const std::wstring text = win32::CompositionResult(window);
         SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        return (lParam & ~ResultParts) == 0 ? 0 : Pass(window, message, wParam, lParam & ~ResultParts);
+        return (lParam & ~win32::ImeResultParts) == 0 ? 0
+                                                      : Pass(window, message, wParam, lParam & ~win32::ImeResultParts);
       }
       break;
     case WM_IME_ENDCOMPOSITION: {
@@ -193,7 +201,8 @@ LRESULT MemoHistory::Pass(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   if (!kind || composing_) return DefSubclassProc(window, message, wParam, lParam);
   // A typed key, the most frequent of these, reads nothing of a long text.
   const wchar_t typed = *kind == EditKind::Typing && wParam >= 0x20 ? static_cast<wchar_t>(wParam) : 0;
-  const Before before = Snapshot(typed);
+  const bool wordAfter = message == WM_KEYDOWN && wParam == VK_DELETE && GetKeyState(VK_CONTROL) < 0;
+  const Before before = Snapshot(typed, wordAfter);
   ++passing_;
   const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
   --passing_;
@@ -224,8 +233,8 @@ void MemoHistory::Settle(const Before& before, EditKind kind, wchar_t typed) {
     // BackSpace: a character, a surrogate pair or a line break before the caret.
     edit = Edit{start, before.around.substr(start - before.from, before.start - start), u""};
   } else if (selected == 0 && start == end && start == before.start && length < before.length &&
-             before.length - length <= 2) {
-    // Delete: the same after it.
+             start + (before.length - length) <= before.from + before.around.size()) {
+    // Delete: the same after it, or with Ctrl the rest of a word or line.
     edit = Edit{start, before.around.substr(start - before.from, before.length - length), u""};
   }
   if (!edit) {
@@ -238,6 +247,12 @@ void MemoHistory::Settle(const Before& before, EditKind kind, wchar_t typed) {
 }
 
 void MemoHistory::Apply(const Edit& edit) {
+  // A text the history does not know is never written over: a change that
+  // went by it unrecorded ends the history rather than corrupting the text.
+  if (!Holds(edit.offset, edit.removed)) {
+    history_.Clear();
+    return;
+  }
   const Own own(*this);
   const std::size_t length = Length();
   bool took = false;
@@ -256,11 +271,15 @@ void MemoHistory::Apply(const Edit& edit) {
   Selection(caretStart_, caretEnd_);
 }
 
+// Not while a message or a composition is on its way through the control:
+// what it is about to record was read from the text before the undo.
 void MemoHistory::Undo() {
+  if (passing_ > 0 || composing_) return;
   if (const std::optional<Edit> edit = history_.Undo()) Apply(*edit);
 }
 
 void MemoHistory::Redo() {
+  if (passing_ > 0 || composing_) return;
   if (const std::optional<Edit> edit = history_.Redo()) Apply(*edit);
 }
 

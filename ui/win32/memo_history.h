@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class MemoHistory {
  public:
@@ -74,7 +75,10 @@ class MemoHistory {
   };
   // `typed`: the character a message types, whose replacement of an empty
   // selection needs nothing read from the text, before or after.
-  Before Snapshot(wchar_t typed = 0) const;
+  // `toLineEnd`: for Ctrl+Delete, the rest of the caret's line as well.
+  Before Snapshot(wchar_t typed = 0, bool toLineEnd = false) const;
+  // Whether the control holds `text` at `at`, read in place.
+  bool Holds(std::size_t at, std::u16string_view text) const;
   // Records the change since `before` as one edit of `kind`, or clears the
   // history when it is not one replacement the history can tell.
   void Settle(const Before& before, EditKind kind, wchar_t typed = 0);
