@@ -5,6 +5,7 @@
 // the median of a few runs made side by side in this one process, until the
 // message queue is idle again. Needs a display (bench/win32/run.sh runs it
 // under Wine on a virtual one).
+#include "bench/win32/form_clock.h"
 #include "support/sample_text.h"
 #include "ui/win32/memo_text.h"
 #include "ui/win32/uMain.h"
@@ -28,24 +29,6 @@ namespace {
 // Wine's rich edit takes about 45 s for an undoable 1 MB replacement, so it
 // is timed at 1 MB only.
 constexpr double RichLimitMB = 1;
-
-void Settle() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (Form1->PreTranslate(message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  UpdateWindow(Form1->Handle());
-}
-
-double NowMs() {
-  LARGE_INTEGER now;
-  LARGE_INTEGER frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 // The median time of `work(run)` over the runs, each until the queue is idle.
 double Median(int runs, const std::function<void(int)>& work) {

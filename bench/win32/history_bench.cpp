@@ -5,6 +5,7 @@
 // the same text and styles, which keeps no history. Medians of a few runs,
 // each until the message queue is idle. Needs a display (bench/win32/run.sh
 // history runs it under Wine on a virtual one).
+#include "bench/win32/form_clock.h"
 #include "support/sample_text.h"
 #include "ui/win32/uMain.h"
 #include "ui/win32/uMain_ids.h"
@@ -21,24 +22,6 @@
 #include <vector>
 
 namespace {
-
-void Settle() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (Form1->PreTranslate(message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  UpdateWindow(Form1->Handle());
-}
-
-double NowMs() {
-  LARGE_INTEGER now;
-  LARGE_INTEGER frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 double Time(const std::function<void()>& work) {
   Settle();
