@@ -57,6 +57,7 @@ class HardInputsTest : public QObject {
   void textPastedAndDeletedCountsAgainstTheHistory();
   void theHistoryHoldsItsBudgetAndCount_data();
   void theHistoryHoldsItsBudgetAndCount();
+  void undoAndRedoRoundsCountNothingNew();
   void garbagePastedIntoTheStepBox_data();
   void garbagePastedIntoTheStepBox();
   void everyStepShiftsOrIsRefused();
@@ -227,6 +228,37 @@ void HardInputsTest::theHistoryHoldsItsBudgetAndCount() {
   QCOMPARE(AreaText(*area), QStringLiteral("я"));
   QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
   QVERIFY(AreaText(*area) == MixedText(characters) + QStringLiteral("а"));  // pasted before the last click's letter
+  area->clear();
+}
+
+void HardInputsTest::undoAndRedoRoundsCountNothingNew() {
+  // A document holding 2 M characters pasted and typed over, about 14 MB by
+  // its cost: undoing and redoing the letter again and again writes nothing
+  // new into it, so the clicks after it still leave it in the history.
+  auto* area = qobject_cast<TMemo*>(ui_.mmText);
+  QVERIFY(area);
+  area->setPlainText(QString());
+  const QString text = MixedText(2'000'000);
+  QGuiApplication::clipboard()->setText(text);
+  area->setFocus();
+  QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+  QTest::sendKeyEvent(QTest::Click, area, Qt::Key_unknown, QStringLiteral("я"), Qt::NoModifier);
+  for (int round = 0; round < 16; ++round) {
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  }
+  QCOMPARE(AreaText(*area), QStringLiteral("я"));
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
+  area->setFocus();
+  for (const QString& back : {QStringLiteral("а"), QStringLiteral("я")}) {
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(AreaText(*area), back);
+  }
+  QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY2(AreaText(*area) == text, "the paste before the letter undone");
   area->clear();
 }
 

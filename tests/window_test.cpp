@@ -474,7 +474,17 @@ void WindowTest::undoAndRedoFromTheMenuAndTheArea() {
 namespace {
 
 // How a step or an edit is taken in the text before a click, after undoing back into it.
-enum class Within { RedoSlot, RedoKey, RedoMenu, UndoSlot, TypedAtTheEnd, TypedAfterAnUndo, Pasted };
+enum class Within {
+  RedoSlot,
+  RedoKey,
+  RedoMenu,
+  UndoSlot,
+  TypedAtTheEnd,
+  TypedAfterAnUndo,
+  Pasted,
+  CompositionCancelled,
+  CompositionCommitted
+};
 
 }  // namespace
 
@@ -489,6 +499,9 @@ void WindowTest::stepsWithinAnEarlierTextKeepTheLaterClick_data() {
   QTest::newRow("a letter typed onto the last one") << Within::TypedAtTheEnd << QStringLiteral("гж") << false;
   QTest::newRow("a letter typed after an undo") << Within::TypedAfterAnUndo << QStringLiteral("ж") << false;
   QTest::newRow("a paste") << Within::Pasted << QStringLiteral("жг") << false;
+  QTest::newRow("an input method's text composed, then cancelled")
+      << Within::CompositionCancelled << QStringLiteral("г") << true;
+  QTest::newRow("an input method's text committed") << Within::CompositionCommitted << QStringLiteral("гж") << false;
 }
 
 void WindowTest::stepsWithinAnEarlierTextKeepTheLaterClick() {
@@ -542,6 +555,16 @@ void WindowTest::stepsWithinAnEarlierTextKeepTheLaterClick() {
       QTest::keyClick(ui_->mmText, Qt::Key_V, Qt::ControlModifier);
       QGuiApplication::clipboard()->clear();
       break;
+    case Within::CompositionCancelled:
+    case Within::CompositionCommitted: {
+      QTest::keyClick(ui_->mmText, Qt::Key_End);
+      QInputMethodEvent composing(QStringLiteral("ж"), {});
+      QApplication::sendEvent(ui_->mmText, &composing);
+      QInputMethodEvent ended;
+      if (within == Within::CompositionCommitted) ended.setCommitString(QStringLiteral("ж"));
+      QApplication::sendEvent(ui_->mmText, &ended);
+      break;
+    }
   }
   QCOMPARE(AreaText(*ui_->mmText), shown);
 

@@ -79,6 +79,7 @@ struct TextHistory::Kept {
   std::uint64_t bytes = 0;
   int undoSteps = 0;
   int redoSteps = 0;
+  int characters = 0;  // the document's length at its last change
   bool commandAdded = false;
 };
 
@@ -119,34 +120,44 @@ std::unique_ptr<TextHistory::Kept> TextHistory::NewDocument() {
   QObject::connect(&document, &QTextDocument::undoCommandAdded, &document,
                    [added = &kept->commandAdded] { *added = true; });
   QObject::connect(&document, &QTextDocument::contentsChange, &document,
-                   [this, at = kept.get()](int, int, int added) { Changed(*at, added); });
+                   [this, at = kept.get()](int, int removed, int added) { Changed(*at, removed, added); });
+  kept->characters = document.characterCount();
   Recount(*kept);
   return kept;
 }
 
-void TextHistory::Changed(Kept& kept, int added) {
+void TextHistory::Changed(Kept& kept, int removed, int added) {
   if (quiet_) return;
   const QTextDocument& document = *kept.document;
   const int undo = document.availableUndoSteps();
   // Qt counts one redo command fewer than it holds (none of one alone).
   const int redo = document.isRedoAvailable() ? document.availableRedoSteps() + 1 : 0;
-  // A document appends what is typed or pasted to its storage and keeps what
-  // is deleted for its undo: a text pasted and deleted again still counts. A
-  // change that leaves no undo or redo behind (setPlainText(), clear())
-  // started the storage afresh with the text it holds now.
-  if (undo == 0 && redo == 0)
-    kept.written = static_cast<std::uint64_t>(document.characterCount());
-  else
-    kept.written += static_cast<std::uint64_t>(added);
+  const int characters = document.characterCount();
   // An undo or redo, whoever calls it, moves commands between the two stacks
-  // and adds none; every other change is an edit, a typed letter merged into
-  // the command before it included.
+  // and adds none. An input method's text while it is composed lives in the
+  // block's layout: its changes add no command, leave both stacks and the
+  // length as they were and replace the block with itself. Every other
+  // change is an edit, a typed letter merged into the command before it
+  // included.
   const bool step = !kept.commandAdded && undo != kept.undoSteps && undo + redo == kept.undoSteps + kept.redoSteps;
+  const bool composing = !kept.commandAdded && undo == kept.undoSteps && redo == kept.redoSteps && removed == added &&
+                         characters == kept.characters;
+  const bool edit = !step && !composing;
+  // A document appends what is typed or pasted to its storage and keeps what
+  // is deleted for its undo: a text pasted and deleted again still counts,
+  // but a step only links again what the storage holds. A change that leaves
+  // no undo or redo behind (setPlainText(), clear()) started the storage
+  // afresh with the text it holds now.
+  if (undo == 0 && redo == 0)
+    kept.written = static_cast<std::uint64_t>(characters);
+  else if (edit)
+    kept.written += static_cast<std::uint64_t>(added);
   kept.commandAdded = false;
   kept.undoSteps = undo;
   kept.redoSteps = redo;
+  kept.characters = characters;
   Recount(kept);
-  if (!step && &kept == documents_[shown_].get()) DropAfterShown();
+  if (edit && &kept == documents_[shown_].get()) DropAfterShown();
 }
 
 void TextHistory::Recount(Kept& kept) {

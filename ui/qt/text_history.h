@@ -72,7 +72,7 @@ class TextHistory {
  private:
   struct Kept;
   std::unique_ptr<Kept> NewDocument();
-  void Changed(Kept& kept, int added);
+  void Changed(Kept& kept, int removed, int added);
   void Recount(Kept& kept);
   void MoveTo(std::size_t index);
   void Forget(const Kept& kept);
