@@ -5,8 +5,7 @@
 // the median of a few runs made side by side in this one process, until the
 // message queue is idle again. Needs a display (bench/win32/run.sh runs it
 // under Wine on a virtual one).
-#include "bench/win32/form_clock.h"
-#include "support/sample_text.h"
+#include "bench/win32/form_bench.h"
 #include "ui/win32/memo_text.h"
 #include "ui/win32/uMain.h"
 #include "ui/win32/uMain_ids.h"
@@ -43,18 +42,6 @@ double Median(int runs, const std::function<void(int)>& work) {
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
-}
-
-// The sample text with CR LF line breaks, as the text area holds it.
-std::wstring AreaText(std::size_t units) {
-  const std::u16string text = sample::MixedText(units);
-  std::wstring area;
-  area.reserve(text.size() + text.size() / 40);
-  for (char16_t unit : text) {
-    if (unit == u'\n') area += L'\r';
-    area += static_cast<wchar_t>(unit);
-  }
-  return area;
 }
 
 // The other ways the text area could take a new text, beside the window's

@@ -5,8 +5,7 @@
 // the same text and styles, which keeps no history. Medians of a few runs,
 // each until the message queue is idle. Needs a display (bench/win32/run.sh
 // history runs it under Wine on a virtual one).
-#include "bench/win32/form_clock.h"
-#include "support/sample_text.h"
+#include "bench/win32/form_bench.h"
 #include "ui/win32/uMain.h"
 #include "ui/win32/uMain_ids.h"
 
@@ -34,18 +33,6 @@ double Time(const std::function<void()>& work) {
 double Median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
-}
-
-// The sample text with CR LF line breaks, as the text area holds it.
-std::wstring AreaText(std::size_t units) {
-  const std::u16string text = sample::MixedText(units);
-  std::wstring area;
-  area.reserve(text.size() + text.size() / 40);
-  for (char16_t unit : text) {
-    if (unit == u'\n') area += L'\r';
-    area += static_cast<wchar_t>(unit);
-  }
-  return area;
 }
 
 // Ctrl+Y pressed in the control, with Ctrl down in the thread's key state.

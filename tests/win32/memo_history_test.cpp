@@ -14,18 +14,33 @@
 // After windows.h, which they build on.
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-TEST(HistoryBudget, KeepsTheTwoLatestClicksOfALongText) {
-  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
-  InitCommonControlsEx(&controls);
-  TForm1 form(GetModuleHandleW(nullptr));
-  ASSERT_NE(form.Handle(), nullptr);
-  Form1 = &form;
-  const HWND memo = GetDlgItem(form.Handle(), IDC_MMTEXT);
+// A real window of the program, the one the test works in.
+class Window : public testing::Test {
+ protected:
+  void SetUp() override {
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&controls);
+    form = std::make_unique<TForm1>(GetModuleHandleW(nullptr));
+    ASSERT_NE(form->Handle(), nullptr);
+    Form1 = form.get();
+    memo = GetDlgItem(form->Handle(), IDC_MMTEXT);
+  }
+  void TearDown() override { Form1 = nullptr; }
+
+  std::unique_ptr<TForm1> form;
+  HWND memo = nullptr;
+};
+
+using HistoryBudget = Window;
+using HistoryInFlight = Window;
+
+TEST_F(HistoryBudget, KeepsTheTwoLatestClicksOfALongText) {
   // A click keeps the text before and after it, 4 bytes a unit: three such
   // steps pass the budget, two do not.
   const std::size_t units = EditHistoryBudgetBytes / 12 + 1000;
@@ -37,7 +52,7 @@ TEST(HistoryBudget, KeepsTheTwoLatestClicksOfALongText) {
 
   std::vector<std::wstring> texts{win32::WindowText(memo)};
   for (int click = 0; click < 3; ++click) {
-    form.ShiftText(true, 1);
+    form->ShiftText(true, 1);
     texts.push_back(win32::WindowText(memo));
     ASSERT_NE(texts.back(), texts[texts.size() - 2]);
   }
@@ -47,20 +62,13 @@ TEST(HistoryBudget, KeepsTheTwoLatestClicksOfALongText) {
   EXPECT_TRUE(first && second) << "the two latest clicks are undone";
   EXPECT_FALSE(third) << "nothing before them";
   EXPECT_TRUE(win32::WindowText(memo) == texts[1]) << "the text after the first click";
-  Form1 = nullptr;
 }
 
 // The control's own undo character, sent without Ctrl held (as a program or
 // an input method may): the EDIT asks itself to undo while it takes the
 // character, and that undo must neither act on a text about to be recorded
 // nor be recorded as typing.
-TEST(HistoryInFlight, AnUndoAskedWhileAMessageIsTakenChangesNothing) {
-  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
-  InitCommonControlsEx(&controls);
-  TForm1 form(GetModuleHandleW(nullptr));
-  ASSERT_NE(form.Handle(), nullptr);
-  Form1 = &form;
-  const HWND memo = GetDlgItem(form.Handle(), IDC_MMTEXT);
+TEST_F(HistoryInFlight, AnUndoAskedWhileAMessageIsTakenChangesNothing) {
   SetWindowTextW(memo, L"0abcd");
   SendMessageW(memo, EM_SETSEL, 1, 5);
   SendMessageW(memo, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"X"));
@@ -71,7 +79,6 @@ TEST(HistoryInFlight, AnUndoAskedWhileAMessageIsTakenChangesNothing) {
   EXPECT_TRUE(win32::WindowText(memo) == L"0abcd") << "the replacement undone";
   SendMessageW(memo, WM_UNDO, 0, 0);
   EXPECT_TRUE(win32::WindowText(memo) == L"0abcd") << "nothing before it";
-  Form1 = nullptr;
 }
 
 }  // namespace

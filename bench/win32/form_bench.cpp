@@ -1,5 +1,6 @@
-#include "bench/win32/form_clock.h"
+#include "bench/win32/form_bench.h"
 
+#include "support/sample_text.h"
 #include "ui/win32/uMain.h"
 
 #include <windows.h>
@@ -20,4 +21,15 @@ double NowMs() {
   QueryPerformanceCounter(&now);
   QueryPerformanceFrequency(&frequency);
   return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+std::wstring AreaText(std::size_t units) {
+  const std::u16string text = sample::MixedText(units);
+  std::wstring area;
+  area.reserve(text.size() + text.size() / 40);
+  for (char16_t unit : text) {
+    if (unit == u'\n') area += L'\r';
+    area += static_cast<wchar_t>(unit);
+  }
+  return area;
 }
