@@ -108,17 +108,43 @@ uninstall_title="$name (Bukvosdvig) Uninstall"
 
 # The uninstall entries under KEY (the machine's unless given) as "KEY
 # VALUE=DATA" lines in UTF-8 (reg query writes the console's code page; reg
-# export writes UTF-16).
+# export writes UTF-16). A key that is not there has none. Wine's reg may fail
+# now and then as its processes start or end; a failure other than a missing
+# key is tried again, and where it persists, entries fails with reg's words on
+# its output, which each reader below gives as what it read, so that the check
+# fails instead of reading no entry as none there.
 entries() {
-  rm -f "$work/uninstall.reg"
-  wine reg export "${1:-$machine_key}" "$work/uninstall.reg" /y </dev/null >/dev/null 2>&1 || return 0
-  iconv -f UTF-16 -t UTF-8 "$work/uninstall.reg" | tr -d '\r' |
-    awk '/^\[/ { key = $0; sub(/.*\\/, "", key); sub(/\]$/, "", key) } /^"/ { print key, $0 }'
+  local key=${1:-$machine_key} attempt said
+  for attempt in 1 2 3; do
+    rm -f "$work/uninstall.reg"
+    if said=$(wine reg export "$key" "$work/uninstall.reg" /y </dev/null 2>&1); then
+      iconv -f UTF-16 -t UTF-8 "$work/uninstall.reg" | tr -d '\r' |
+        awk '/^\[/ { key = $0; sub(/.*\\/, "", key); sub(/\]$/, "", key) } /^"/ { print key, $0 }'
+      return
+    fi
+    [[ $said == *'Unable to find the specified registry key'* ]] && return 0
+    ((attempt == 3)) || sleep 1
+  done
+  echo "reg export $key failed 3 times: $(tr -d '\r' <<<"$said")"
+  return 1
+}
+# The bukvosdvig entry's lines under KEY (the machine's unless given).
+our_entry() {
+  local all
+  all=$(entries "${1:-}") || { echo "unreadable: $all"; return; }
+  awk '$1 == "bukvosdvig"' <<<"$all"
 }
 value() {  # value NAME [KEY]: the data of one value of the bukvosdvig entry, as reg export writes it
-  entries "${2:-}" | awk -v name="\"$1\"" '$1 == "bukvosdvig" { sub(/^[^ ]* /, ""); split($0, kv, "="); if (kv[1] == name) { sub(/^[^=]*=/, ""); print } }'
+  local all
+  all=$(our_entry "${2:-}")
+  [[ $all == unreadable:* ]] && { echo "$all"; return; }
+  awk -v name="\"$1\"" '{ sub(/^[^ ]* /, ""); split($0, kv, "="); if (kv[1] == name) { sub(/^[^=]*=/, ""); print } }' <<<"$all"
 }
-named_entries() { entries | grep -c "\"DisplayName\"=\"$name (Bukvosdvig)\"" || true; }
+named_entries() {
+  local all
+  all=$(entries) || { echo "unreadable: $all"; return; }
+  grep -c "\"DisplayName\"=\"$name (Bukvosdvig)\"" <<<"$all" || true
+}
 # Waits for the background process PID, $patience seconds at most, and sets
 # exit_status to its exit status (124 where it did not end and was killed).
 wait_exit() {
@@ -371,7 +397,7 @@ wait_exit "$uninstaller" "the uninstaller"
 expect "Program Files\\Bukvosdvig removed" wait_for "the folder to go" gone "$folder"
 expect "shortcut removed" test ! -e "$shortcut"
 check "uninstall entries named $name" 0 "$(named_entries)"
-check "uninstall key" "" "$(entries | awk '$1 == "bukvosdvig"')"
+check "uninstall key" "" "$(our_entry)"
 
 echo "-- a folder of the user's is kept by the upgrade"
 tools=$drive_c/Tools/$name
@@ -576,10 +602,10 @@ status=0
 wine "$probe" desktop "$own_windows\\uninstall.exe" /CURRENTUSER /S "_?=$own_windows" </dev/null >/dev/null 2>&1 ||
   status=$?
 check "uninstall's exit status" 0 "$status"
-check "the user's uninstall entry gone when the uninstaller returns" "" "$(entries "$user_key" | awk '$1 == "bukvosdvig"')"
+check "the user's uninstall entry gone when the uninstaller returns" "" "$(our_entry "$user_key")"
 expect "%LOCALAPPDATA%\\Programs\\Bukvosdvig removed" wait_for "the folder to go" gone "$own"
 expect "the user's shortcut removed" test ! -e "$own_shortcut"
-check "the user's uninstall key" "" "$(entries "$user_key" | awk '$1 == "bukvosdvig"')"
+check "the user's uninstall key" "" "$(our_entry "$user_key")"
 
 echo "-- on Windows 7"
 windows_version win7
