@@ -21,6 +21,8 @@ if [[ -z ${BUKVOSDVIG_BENCH_DISPLAY:-} ]]; then
   fi
   BUKVOSDVIG_BENCH_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
+# shellcheck source=support/x_pointer.sh
+source support/x_pointer.sh
 program=$(realpath "${program:-build-windows/ui/win32/bukvosdvig.exe}")
 probe_exe=$(realpath build-windows/tests/win32/probe.exe)
 
@@ -59,7 +61,8 @@ done
 sleep 1
 xclip -selection clipboard -i "$scratch/text.txt"
 read -r l t r b < <(probe rect mmText)
-xdotool mousemove --sync $(((l + r) / 2)) $(((t + b) / 2)) click 1 key --clearmodifiers ctrl+v
+pointer_to $(((l + r) / 2)) $(((t + b) / 2))
+xdotool click 1 key --clearmodifiers ctrl+v
 # The paste is done when the text area's length stays put.
 last=-1
 for ((i = 0; i < 600; i++)); do
@@ -77,7 +80,8 @@ before_size=$(kib VmSize)
 echo 5 >"/proc/$app/clear_refs"
 echo "before the click: $(probe memory)"
 read -r l t r b < <(probe rect btEncode)
-xdotool mousemove --sync $(((l + r) / 2)) $(((t + b) / 2)) click 1
+pointer_to $(((l + r) / 2)) $(((t + b) / 2))
+xdotool click 1
 for ((i = 0; i < 600; i++)); do
   sleep 0.5
   probe text mmText "$scratch/after.u16" 64

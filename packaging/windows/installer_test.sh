@@ -29,6 +29,8 @@ if [[ -z ${BUKVOSDVIG_TEST_DISPLAY:-} ]]; then
   BUKVOSDVIG_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
+# shellcheck source-path=SCRIPTDIR source=../../support/x_pointer.sh
+source "$(dirname "$0")/../../support/x_pointer.sh"
 setup=$(realpath "$1")
 program=$(realpath "$2")
 probe=$(realpath "$3")
@@ -193,7 +195,8 @@ press() {
   wait_for "the button \"$2\" in \"$1\"" wine "$probe" button "$1" "$2" || return 1
   where=$(wine "$probe" button "$1" "$2" </dev/null 2>/dev/null | tr -d '\r')
   # shellcheck disable=SC2086 # x and y
-  xdotool mousemove --sync $where click 1
+  pointer_to $where
+  xdotool click 1
 }
 # shot NAME: the whole screen into WORKDIR/NAME.png.
 shot() { import -window root "$work/$1.png"; }

@@ -21,6 +21,8 @@ if [[ -z ${BUKVOSDVIG_TEST_DISPLAY:-} ]]; then
   BUKVOSDVIG_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
+# shellcheck source-path=SCRIPTDIR source=../../support/x_pointer.sh
+source "$(dirname "$0")/../../support/x_pointer.sh"
 export LANG=C.UTF-8
 export WINEPREFIX=$work/wineprefix-gui WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 # Its own prefix: Wine's desktop process keeps the display it was started on,
@@ -70,7 +72,8 @@ centre_of() {
 click() {
   local x y
   read -r x y < <(centre_of "$1")
-  xdotool mousemove --sync "$x" "$y" click 1
+  pointer_to "$x" "$y"
+  xdotool click 1
   sleep 0.3
 }
 keys() {
@@ -263,9 +266,8 @@ history_step() {  # history_step WAY KEYS ENTRY
   case $1 in
     menu)
       read -r x y < <(centre_of mmText)
-      # Never where the pointer already is, which --sync would wait for.
-      nudge=$((10 - ${nudge:-0}))
-      xdotool mousemove --sync "$x" "$((y + nudge))" click 3
+      pointer_to "$x" "$y"
+      xdotool click 3
       sleep 0.5
       [[ ${shot:-} ]] || { import -window root "$work/win32_menu.png"; shot=1; }
       keys "$3" Escape
@@ -364,7 +366,8 @@ keys Up Up
 check "Up twice" 7 "$(text_of seN)"
 read -r l t r b < <(probe rect seNSpin)
 up_x=$(((l + r) / 2)) up_y=$((t + (b - t) / 4)) down_y=$((b - (b - t) / 4))
-xdotool mousemove --sync "$up_x" "$up_y" click 1
+pointer_to "$up_x" "$up_y"
+xdotool click 1
 sleep 0.3
 check "a click on the upper spin button" 8 "$(text_of seN)"
 check "the click moved the focus into the box" seN "$(probe focus)"
@@ -374,7 +377,8 @@ check "the click moved the focus into the box" seN "$(probe focus)"
 click seN
 keys ctrl+Home shift+End BackSpace
 typed 31
-xdotool mousemove --sync "$up_x" "$down_y" mousedown 1
+pointer_to "$up_x" "$down_y"
+xdotool mousedown 1
 sleep 2.5
 xdotool mouseup 1
 sleep 0.3
@@ -415,14 +419,16 @@ check "Backspace still acts" 12 "$(text_of seN)"
 keys ctrl+Home shift+End BackSpace
 typed 5
 read -r x y < <(centre_of seN)
-xdotool mousemove --sync "$x" "$y" click 4
+pointer_to "$x" "$y"
+xdotool click 4
 sleep 0.3
 check "a notch of the wheel up over the focused box" 6 "$(text_of seN)"
 xdotool click 5 click 5
 sleep 0.3
 check "two notches down" 4 "$(text_of seN)"
 click mmText
-xdotool mousemove --sync "$x" "$y" click 4
+pointer_to "$x" "$y"
+xdotool click 4
 sleep 0.3
 check "the wheel leaves a box without the focus alone" 4 "$(text_of seN)"
 
