@@ -37,9 +37,11 @@ BUKVOSDVIG_FRESH_CHECK_PACKAGES=(debootstrap debian-archive-keyring git iproute2
 # compiler, GoogleTest's sources to build for Windows, librsvg2-bin and
 # icoutils to draw the icon, Wine to run the tests, and a virtual display
 # with X input (xdotool, xclip) for the test of the real program; NSIS and zip
-# for the installer and the portable zip, which the windows preset builds.
+# for the installer and the portable zip, which the windows preset builds;
+# locales for the Russian locale its pages are walked in.
 BUKVOSDVIG_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest librsvg2-bin
-                             icoutils wine wine64 xvfb xauth openbox wmctrl imagemagick xdotool xclip nsis zip)
+                             icoutils wine wine64 xvfb xauth openbox wmctrl imagemagick xdotool xclip nsis zip
+                             locales)
 
 # The web page (scripts/web.sh): emscripten, whose Debian package brings its
 # system libraries built, librsvg2-bin for the icons, and for its tests Debian's

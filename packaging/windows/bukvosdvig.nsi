@@ -109,19 +109,27 @@ Var Elevated      ; 1 where this process was started with ELEVATED_SWITCH
 Var Failed        ; the file that could not be put in place
 Var OtherIn       ; the folder of the installation of the other mode, or empty
 
+; Russian's stock texts quote with "…", the installer's own with «…», as
+; Russian print does: every page's text is the installer's own in Russian (the
+; stock one in English), so that one page never shows both.
+!define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
 !insertmacro MUI_PAGE_WELCOME
 ; MIT asks for nothing to be agreed to: the licence is shown, and Next goes on.
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!define MUI_LICENSEPAGE_TEXT_TOP "$(LicenseTop)"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenseBottom)"
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 Page custom ModePage ModePageLeave
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipFolderOnUpgrade
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE AppendProgramFolder
+!define MUI_DIRECTORYPAGE_TEXT_TOP "$(FolderText)"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN ""
 !define MUI_FINISHPAGE_RUN_FUNCTION RunProgram
+!define MUI_FINISHPAGE_TEXT "$(FinishText)"
 !insertmacro MUI_PAGE_FINISH
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "$(UnconfirmText)"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -144,6 +152,16 @@ LangString UnabortWarning ${LANG_ENGLISH} "Are you sure you want to quit ${NAME}
 LangString UnabortWarning ${LANG_RUSSIAN} "Вы действительно хотите отменить удаление «${NAME}»?"
 LangString Comment ${LANG_ENGLISH} "Shifts the Russian letters of a text"
 LangString Comment ${LANG_RUSSIAN} "Сдвигает русские буквы текста по алфавиту"
+LangString WelcomeText ${LANG_ENGLISH} "$(MUI_TEXT_WELCOME_INFO_TEXT)"
+LangString WelcomeText ${LANG_RUSSIAN} "Эта программа установит $(^NameDA) на ваш компьютер.$\r$\n$\r$\nПеред началом установки рекомендуется закрыть все работающие приложения. Это позволит программе установки обновить системные файлы без перезагрузки компьютера.$\r$\n$\r$\nНажмите «Далее», чтобы продолжить."
+LangString LicenseTop ${LANG_ENGLISH} "$(MUI_INNERTEXT_LICENSE_TOP)"
+LangString LicenseTop ${LANG_RUSSIAN} "Для перемещения по тексту используйте клавиши «PageUp» и «PageDown»."
+LangString FolderText ${LANG_ENGLISH} "$(^DirText)"
+LangString FolderText ${LANG_RUSSIAN} "Программа установит $(^NameDA) в указанную папку. Чтобы установить её в другую папку, нажмите «Обзор» и укажите папку. Нажмите «Установить», чтобы установить программу."
+LangString FinishText ${LANG_ENGLISH} "$(MUI_TEXT_FINISH_INFO_TEXT)"
+LangString FinishText ${LANG_RUSSIAN} "Установка $(^NameDA) выполнена.$\r$\n$\r$\nНажмите «Готово», чтобы закрыть программу установки."
+LangString UnconfirmText ${LANG_ENGLISH} "$(^UninstallingText)"
+LangString UnconfirmText ${LANG_RUSSIAN} "Программа $(^NameDA) будет удалена из вашего компьютера. Нажмите «Удалить», чтобы удалить её."
 LangString LicenseBottom ${LANG_ENGLISH} "The program is free under the MIT License: there is nothing to agree to. Press Next to go on."
 LangString LicenseBottom ${LANG_RUSSIAN} "Программа свободна по лицензии MIT, соглашаться ни с чем не нужно. Нажмите «Далее», чтобы продолжить."
 LangString OldWindows ${LANG_ENGLISH} "${NAME} needs Windows 7 with Service Pack 1 or newer."

@@ -2,7 +2,9 @@
 # Screenshots of every page of the installer and the uninstaller, and of the
 # box that Cancel asks, in English and in Russian at 100 % and 150 % (96 and
 # 144 dpi), each in a Wine prefix of its own on a virtual X display, driven
-# with real X input. Leaves WORKDIR/LANGUAGE-DPI/NN-page.png, to be looked at.
+# with real X input. Leaves WORKDIR/LANGUAGE-DPI/NN-page.png, to be looked at,
+# and fails where a Russian page quotes with "…" (its own texts take «…»;
+# the licence is shown in English, as it stands).
 # Usage: installer_pages.sh SETUP.EXE PROBE.EXE WORKDIR
 set -euo pipefail
 
@@ -17,8 +19,11 @@ if [[ -z ${BUKVOSDVIG_TEST_DISPLAY:-} ]]; then
   BUKVOSDVIG_TEST_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x960x24" "$0" "$@"
 fi
 
+# shellcheck source-path=SCRIPTDIR source=../../support/x_pointer.sh
+source "$(dirname "$0")/../../support/x_pointer.sh"
 setup=$(realpath "$1")
 probe=$(realpath "$2")
+licence_text=$(realpath "$(dirname "$0")/../../LICENSE")
 work=$(realpath -m "$3")
 patience=${BUKVOSDVIG_TEST_PATIENCE:-120}
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
@@ -44,9 +49,11 @@ press() {  # press TITLE CAPTION
   wait_for "the button \"$2\" in \"$1\"" wine "$probe" button "$1" "$2"
   where=$(wine "$probe" button "$1" "$2" </dev/null 2>/dev/null | tr -d '\r')
   # shellcheck disable=SC2086 # x and y
-  xdotool mousemove --sync $where click 1
+  pointer_to $where
+  xdotool click 1
 }
 page=0
+failures=0
 shot() {  # shot NAME WINDOW_TITLE TEXT: once the window shows TEXT
   wait_for "$1 (\"$3\")" shows "$2" "$3" || {
     import -window root "$out/timed-out.png"
@@ -57,6 +64,11 @@ shot() {  # shot NAME WINDOW_TITLE TEXT: once the window shows TEXT
   page=$((page + 1))
   import -window root "$out/$(printf %02d "$page")-$1.png"
   echo "$out/$(printf %02d "$page")-$1.png"
+  if [[ $language == ru ]] && texts "$2" | grep -vxF -f "$licence_text" | grep -F '"'; then
+    echo "FAIL: the page $1 quotes with \"…\" (above)"
+    failures=$((failures + 1))
+  fi
+  return 0
 }
 
 # BUKVOSDVIG_PAGES: the language-dpi pairs wanted, all four unless set.
@@ -131,3 +143,4 @@ for pair in ${BUKVOSDVIG_PAGES:-en-96 en-144 ru-96 ru-144}; do
     wineserver -k 2>/dev/null || true
   }
 done
+((failures == 0))
