@@ -7,13 +7,11 @@
 // under Wine on a virtual one).
 #include "bench/win32/form_bench.h"
 #include "ui/win32/memo_text.h"
-#include "ui/win32/uMain.h"
 #include "ui/win32/uMain_ids.h"
 #include "ui/win32/wide.h"
 
 #include <windows.h>
-// After windows.h, which they build on.
-#include <commctrl.h>
+// After windows.h, which it builds on.
 #include <richedit.h>
 
 #include <algorithm>
@@ -83,8 +81,6 @@ std::wstring RichText(HWND rich) {
 }  // namespace
 
 int main() {
-  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
-  InitCommonControlsEx(&controls);
   // The rich edit control's class comes with its library, loaded for the rest of the process.
   const HMODULE richEdit = LoadLibraryW(L"msftedit.dll");
   if (richEdit == nullptr) {
@@ -92,13 +88,9 @@ int main() {
     return 1;
   }
 
-  TForm1 form(GetModuleHandleW(nullptr));
-  Form1 = &form;
-  ShowWindow(form.Handle(), SW_SHOW);
-  SetForegroundWindow(form.Handle());
-  Settle();
-  const HWND memo = GetDlgItem(form.Handle(), IDC_MMTEXT);
-  const HWND encode = GetDlgItem(form.Handle(), IDC_BTENCODE);
+  const ShownForm form;
+  const HWND memo = form.Control(IDC_MMTEXT);
+  const HWND encode = form.Control(IDC_BTENCODE);
   RECT area;
   GetWindowRect(memo, &area);
   MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&area), 2);
@@ -154,6 +146,5 @@ int main() {
     std::printf("\n");
     std::fflush(stdout);
   }
-  Form1 = nullptr;
   return 0;
 }

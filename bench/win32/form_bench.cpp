@@ -4,6 +4,29 @@
 #include "ui/win32/uMain.h"
 
 #include <windows.h>
+// After windows.h, which they build on.
+#include <commctrl.h>
+
+#include <array>
+
+namespace {
+
+HINSTANCE WithCommonControls() {
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+  InitCommonControlsEx(&controls);
+  return GetModuleHandleW(nullptr);
+}
+
+}  // namespace
+
+ShownForm::ShownForm() : form_(WithCommonControls()) {
+  Form1 = &form_;
+  ShowWindow(form_.Handle(), SW_SHOW);
+  SetForegroundWindow(form_.Handle());
+  Settle();
+}
+
+ShownForm::~ShownForm() { Form1 = nullptr; }
 
 void Settle() {
   MSG message;
@@ -32,4 +55,14 @@ std::wstring AreaText(std::size_t units) {
     area += static_cast<wchar_t>(unit);
   }
   return area;
+}
+
+void PressRedo(HWND control) {
+  std::array<BYTE, 256> keys{};
+  GetKeyboardState(keys.data());
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys.data());
+  SendMessageW(control, WM_KEYDOWN, 'Y', 0);
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys.data());
 }

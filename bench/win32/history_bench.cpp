@@ -6,15 +6,11 @@
 // each until the message queue is idle. Needs a display (bench/win32/run.sh
 // history runs it under Wine on a virtual one).
 #include "bench/win32/form_bench.h"
-#include "ui/win32/uMain.h"
 #include "ui/win32/uMain_ids.h"
 
 #include <windows.h>
-// After windows.h, which they build on.
-#include <commctrl.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -35,29 +31,12 @@ double Median(std::vector<double> times) {
   return times[times.size() / 2];
 }
 
-// Ctrl+Y pressed in the control, with Ctrl down in the thread's key state.
-void Redo(HWND memo) {
-  std::array<BYTE, 256> keys{};
-  GetKeyboardState(keys.data());
-  keys[VK_CONTROL] = 0x80;
-  SetKeyboardState(keys.data());
-  SendMessageW(memo, WM_KEYDOWN, 'Y', 0);
-  keys[VK_CONTROL] = 0;
-  SetKeyboardState(keys.data());
-}
-
 }  // namespace
 
 int main() {
-  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
-  InitCommonControlsEx(&controls);
-  TForm1 form(GetModuleHandleW(nullptr));
-  Form1 = &form;
-  ShowWindow(form.Handle(), SW_SHOW);
-  SetForegroundWindow(form.Handle());
-  Settle();
-  const HWND memo = GetDlgItem(form.Handle(), IDC_MMTEXT);
-  const HWND encode = GetDlgItem(form.Handle(), IDC_BTENCODE);
+  const ShownForm form;
+  const HWND memo = form.Control(IDC_MMTEXT);
+  const HWND encode = form.Control(IDC_BTENCODE);
   RECT area;
   GetWindowRect(memo, &area);
   MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&area), 2);
@@ -87,7 +66,7 @@ int main() {
     for (int run = 0; run < 3; ++run) {
       click.push_back(Time([&] { SendMessageW(encode, BM_CLICK, 0, 0); }));
       undoClick.push_back(Time([&] { SendMessageW(memo, WM_UNDO, 0, 0); }));
-      redoClick.push_back(Time([&] { Redo(memo); }));
+      redoClick.push_back(Time([&] { PressRedo(memo); }));
       // A word typed in the middle of the text, one step, undone and redone.
       const auto middle = static_cast<LPARAM>(units / 2);
       SendMessageW(memo, EM_SETSEL, static_cast<WPARAM>(middle), middle);
@@ -97,7 +76,7 @@ int main() {
         bareKey.push_back(Time([&] { SendMessageW(bare, WM_CHAR, c, 0); }));
       }
       undoTyping.push_back(Time([&] { SendMessageW(memo, WM_UNDO, 0, 0); }));
-      redoTyping.push_back(Time([&] { Redo(memo); }));
+      redoTyping.push_back(Time([&] { PressRedo(memo); }));
       SendMessageW(memo, WM_UNDO, 0, 0);
     }
     const double c = Median(click);
@@ -109,6 +88,5 @@ int main() {
     std::fflush(stdout);
   }
   DestroyWindow(bare);
-  Form1 = nullptr;
   return 0;
 }
