@@ -91,9 +91,7 @@ int main() {
   const ShownForm form;
   const HWND memo = form.Control(IDC_MMTEXT);
   const HWND encode = form.Control(IDC_BTENCODE);
-  RECT area;
-  GetWindowRect(memo, &area);
-  MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&area), 2);
+  const RECT area = form.PlaceOf(IDC_MMTEXT);
   const HWND rich = CreateWindowExW(WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, L"",
                                     WS_CHILD | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL, area.left,
                                     area.top, area.right - area.left, area.bottom - area.top, form.Handle(), nullptr,

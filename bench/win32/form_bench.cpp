@@ -28,6 +28,13 @@ ShownForm::ShownForm() : form_(WithCommonControls()) {
 
 ShownForm::~ShownForm() { Form1 = nullptr; }
 
+RECT ShownForm::PlaceOf(int id) const {
+  RECT place;
+  GetWindowRect(Control(id), &place);
+  MapWindowPoints(nullptr, form_.Handle(), reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
 void Settle() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -21,6 +21,9 @@ class ShownForm {
 
   HWND Handle() const { return form_.Handle(); }
   HWND Control(int id) const { return GetDlgItem(form_.Handle(), id); }
+  // Where the control stands in the window's client area, for one of the
+  // benchmark's own to stand in its place.
+  RECT PlaceOf(int id) const;
 
  private:
   TForm1 form_;

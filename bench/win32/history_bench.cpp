@@ -37,9 +37,7 @@ int main() {
   const ShownForm form;
   const HWND memo = form.Control(IDC_MMTEXT);
   const HWND encode = form.Control(IDC_BTENCODE);
-  RECT area;
-  GetWindowRect(memo, &area);
-  MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&area), 2);
+  const RECT area = form.PlaceOf(IDC_MMTEXT);
   const HWND bare = CreateWindowExW(
       WS_EX_CLIENTEDGE, L"Edit", L"", static_cast<DWORD>(GetWindowLongPtrW(memo, GWL_STYLE)), area.left, area.top,
       area.right - area.left, area.bottom - area.top, form.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
