@@ -23,6 +23,12 @@ bool ApplyEdit(std::u16string& text, const Edit& edit) {
   return true;
 }
 
+TextHolds HeldIn(const std::u16string& text) {
+  return [&text](std::size_t offset, std::u16string_view part) {
+    return offset <= text.size() && std::u16string_view(text).substr(offset, part.size()) == part;
+  };
+}
+
 bool StartsWord(char16_t before, std::u16string_view text) {
   return IsBlank(before) && !text.empty() && !IsBlank(text.front());
 }
@@ -80,16 +86,28 @@ void EditHistory::Record(Edit edit, EditKind kind, std::int64_t timeMs) {
 
 void EditHistory::EndStep() { ended_ = true; }
 
-std::optional<Edit> EditHistory::Undo() {
-  ended_ = true;
-  if (!CanUndo()) return std::nullopt;
-  return Inverse(steps_[--done_].edit);
+std::optional<Edit> EditHistory::Take(Edit edit, const TextHolds& holds) {
+  if (!holds(edit.offset, edit.removed)) {
+    Clear();
+    return std::nullopt;
+  }
+  return edit;
 }
 
-std::optional<Edit> EditHistory::Redo() {
+std::optional<Edit> EditHistory::Undo(const TextHolds& holds) {
+  ended_ = true;
+  if (!CanUndo()) return std::nullopt;
+  std::optional<Edit> edit = Take(Inverse(steps_[done_ - 1].edit), holds);
+  if (edit) --done_;
+  return edit;
+}
+
+std::optional<Edit> EditHistory::Redo(const TextHolds& holds) {
   ended_ = true;
   if (!CanRedo()) return std::nullopt;
-  return steps_[done_++].edit;
+  std::optional<Edit> edit = Take(steps_[done_].edit, holds);
+  if (edit) ++done_;
+  return edit;
 }
 
 void EditHistory::Clear() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,13 @@ enum class EditKind { Typing, Deleting, Other, Click };
 // `text` untouched, when it is not.
 bool ApplyEdit(std::u16string& text, const Edit& edit);
 
+// How a window lets the history read its text as it is now: whether it holds
+// `text` at `offset` (UTF-16 code units).
+using TextHolds = std::function<bool(std::size_t offset, std::u16string_view text)>;
+
+// A TextHolds over a text held as a string; `text` must outlive it.
+TextHolds HeldIn(const std::u16string& text);
+
 // Whether typing `text` after a step that ends with `before` starts a new
 // word: a step of typing is a word and the blanks after it.
 bool StartsWord(char16_t before, std::u16string_view text);
@@ -56,8 +64,13 @@ class EditHistory {
   void Record(Edit edit, EditKind kind, std::int64_t timeMs);
   void EndStep();  // a caret move, a focus change: the next edit starts a new step
 
-  std::optional<Edit> Undo();  // the change to apply to the text as it is now to go one step back
-  std::optional<Edit> Redo();  // and forward again
+  // The change to apply to the text as it is now to go one step back (Undo)
+  // or forward again (Redo), the history moved past it; none where there is no
+  // step. Where the text, read through `holds`, no longer holds what the step
+  // takes away (a change went by the history unrecorded), none either, and the
+  // history is emptied: no step is ever applied to a text it does not know.
+  std::optional<Edit> Undo(const TextHolds& holds);
+  std::optional<Edit> Redo(const TextHolds& holds);
   bool CanUndo() const { return done_ > 0; }
   bool CanRedo() const { return done_ < steps_.size(); }
   void Clear();  // a change that was not recorded: nothing left to undo wrongly
@@ -76,6 +89,7 @@ class EditHistory {
     std::int64_t lastMs = 0;  // of its latest edit
   };
 
+  std::optional<Edit> Take(Edit edit, const TextHolds& holds);
   bool Joins(const Edit& edit, EditKind kind, std::int64_t timeMs) const;
   void DropAfterDone();
   void DropBeyondBudget();

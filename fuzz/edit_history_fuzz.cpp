@@ -56,10 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         history.EndStep();
         break;
       case 5:
-        if (history.CanUndo()) Apply(text, history.Undo());
+        if (history.CanUndo()) Apply(text, history.Undo(HeldIn(text)));
         break;
       case 6:
-        if (history.CanRedo()) Apply(text, history.Redo());
+        if (history.CanRedo()) Apply(text, history.Redo(HeldIn(text)));
         break;
       case 7:
         if (op & 0x80) {
@@ -80,12 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(history.CanUndo() == (history.UndoSteps() > 0) && history.CanRedo() == (history.RedoSteps() > 0));
   }
 
-  while (history.CanRedo()) Apply(text, history.Redo());
+  while (history.CanRedo()) Apply(text, history.Redo(HeldIn(text)));
   const std::u16string last = text;
-  while (history.CanUndo()) Apply(text, history.Undo());
+  while (history.CanUndo()) Apply(text, history.Undo(HeldIn(text)));
   fuzz::Require(!unlimited || text == start);
-  fuzz::Require(!history.Undo());
-  while (history.CanRedo()) Apply(text, history.Redo());
-  fuzz::Require(text == last && !history.Redo());
+  fuzz::Require(!history.Undo(HeldIn(text)));
+  while (history.CanRedo()) Apply(text, history.Redo(HeldIn(text)));
+  fuzz::Require(text == last && !history.Redo(HeldIn(text)));
   return 0;
 }

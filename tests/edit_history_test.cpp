@@ -60,7 +60,7 @@ struct Area {
         break;
       case Op::Undo:
       case Op::Redo: {
-        const auto edit = act.op == Op::Undo ? history.Undo() : history.Redo();
+        const auto edit = act.op == Op::Undo ? history.Undo(HeldIn(text)) : history.Redo(HeldIn(text));
         ASSERT_TRUE(edit);
         ASSERT_TRUE(ApplyEdit(text, *edit));
         break;
@@ -73,12 +73,12 @@ struct Area {
   // be in the text where it says.
   std::vector<std::u16string> Walk() {
     std::vector<std::u16string> back{text};
-    while (const auto edit = history.Undo()) {
+    while (const auto edit = history.Undo(HeldIn(text))) {
       EXPECT_TRUE(ApplyEdit(text, *edit));
       back.insert(back.begin(), text);
     }
     std::vector<std::u16string> forward{text};
-    while (const auto edit = history.Redo()) {
+    while (const auto edit = history.Redo(HeldIn(text))) {
       EXPECT_TRUE(ApplyEdit(text, *edit));
       forward.push_back(text);
     }
@@ -170,9 +170,31 @@ TEST(EditHistory, ClearLeavesNothingToUndoOrRedo) {
   area.history.Clear();
   EXPECT_FALSE(area.history.CanUndo());
   EXPECT_FALSE(area.history.CanRedo());
-  EXPECT_FALSE(area.history.Undo());
-  EXPECT_FALSE(area.history.Redo());
+  EXPECT_FALSE(area.history.Undo(HeldIn(area.text)));
+  EXPECT_FALSE(area.history.Redo(HeldIn(area.text)));
   EXPECT_EQ(area.history.Bytes(), 0U);
+}
+
+// A change the history did not hear of: a step is given only where the text
+// still holds what it takes away, and otherwise the whole history goes, so
+// that no later step can be applied to a text it does not know either.
+TEST(EditHistory, AStepIsGivenOnlyWhereTheTextHoldsWhatItTakesAway) {
+  Area area{u"", EditHistory()};
+  for (const Act& act : {Paste(0, u"ab", 0), Paste(2, u"cd", 1), Paste(4, u"ef", 2), Undo})
+    ASSERT_NO_FATAL_FAILURE(area.Do(act));
+  ASSERT_EQ(area.text, u"abcd");
+
+  std::u16string changed = u"abXd";  // the "cd" that undo would take away is gone
+  EXPECT_FALSE(area.history.Undo(HeldIn(changed)));
+  EXPECT_FALSE(area.history.CanUndo());
+  EXPECT_FALSE(area.history.CanRedo()) << "the redo of \"ef\" went with the rest";
+  EXPECT_EQ(area.history.Bytes(), 0U);
+
+  Area moved{u"", EditHistory()};
+  for (const Act& act : {Paste(0, u"ab", 0), Type(2, u"c", 1)}) ASSERT_NO_FATAL_FAILURE(moved.Do(act));
+  std::u16string shorter = u"a";  // the step's offset lies past the text's end
+  EXPECT_FALSE(moved.history.Undo(HeldIn(shorter)));
+  EXPECT_FALSE(moved.history.CanUndo());
 }
 
 TEST(EditHistory, ApplyRefusesAnEditThatDoesNotMatchTheText) {

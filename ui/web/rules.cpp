@@ -16,9 +16,24 @@
 #include <string_view>
 #include <utility>
 
+// The script's own, an import of this module (rules_imports.js names it for
+// the linker): whether the text of the field whose history is `history` holds
+// the `units` code units at `text` from code unit `offset` on.
+extern "C" std::int32_t FieldHolds(const EditHistory* history, std::uint32_t offset, const char16_t* text,
+                                   std::uint32_t units);
+
 namespace {
 
 std::u16string_view View(const char16_t* text, std::uint32_t units) { return {text, units}; }
+
+// How the history reads the text of the field it belongs to: through the
+// script, which holds the text, so that undo and redo copy none of it here.
+TextHolds HeldBy(const EditHistory* history) {
+  return [history](std::size_t offset, std::u16string_view text) {
+    return FieldHolds(history, static_cast<std::uint32_t>(offset), text.data(),
+                      static_cast<std::uint32_t>(text.size())) != 0;
+  };
+}
 
 // What the last ShiftInPlace kept of its text.
 std::uint32_t kept = 0;
@@ -162,15 +177,16 @@ std::int32_t CanRedo(const EditHistory* history) { return history->CanRedo() ? 1
 std::uint32_t HistoryBytes(const EditHistory* history) { return static_cast<std::uint32_t>(history->Bytes()); }
 std::uint32_t HistoryBudgetBytes() { return static_cast<std::uint32_t>(EditHistoryBudgetBytes); }
 
-// Whether there is a step to go back (or forward); GivenOffset() and the
-// rest are then the edit to apply to the field's text as it is.
+// Whether there is a step to go back (or forward) that the field's text, read
+// through the script's FieldHolds, still allows; GivenOffset() and the rest
+// are then the edit to apply to the text as it is.
 std::int32_t UndoEdit(EditHistory* history) {
-  given = history->Undo();
+  given = history->Undo(HeldBy(history));
   return given ? 1 : 0;
 }
 
 std::int32_t RedoEdit(EditHistory* history) {
-  given = history->Redo();
+  given = history->Redo(HeldBy(history));
   return given ? 1 : 0;
 }
 

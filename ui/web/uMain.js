@@ -122,10 +122,19 @@ const EditKinds = { Typing: 0, Deleting: 1, Other: 2, Click: 3 };
 // way (each recorded as one step once it ends), and when the last key was
 // pressed.
 const fieldHistories = new Map();
+// The field each history belongs to, by the history's address in the module.
+const historyFields = new Map();
 // A change of a field that the page makes itself, not one to record.
 let applying = false;
 
 function HistoryOf(field) { return fieldHistories.get(field); }
+
+// The module's history asks this before it gives a step: whether the field
+// of `history` holds, from `offset` on, the `units` code units at `at`.
+function FieldHolds(history, offset, at, units) {
+  const text = historyFields.get(history).value;
+  return offset + units <= text.length && text.substr(offset, units) === TextAt(at, units) ? 1 : 0;
+}
 
 function Selection(field) { return [field.selectionStart, field.selectionEnd]; }
 
@@ -232,6 +241,7 @@ function WatchEdits(field) {
   const h = { field, history: rules.NewHistory(), known: field.value, caret: Selection(field), pending: null,
               composing: false, dragged: false, keyTime: null };
   fieldHistories.set(field, h);
+  historyFields.set(h.history, field);
   field.addEventListener("keydown", (event) => {
     h.keyTime = event.timeStamp;
   });
@@ -314,14 +324,12 @@ function StepHistory(field, back) {
   if (!h || h.composing) return false;
   StillKnown(h);
   if (!(back ? rules.UndoEdit(h.history) : rules.RedoEdit(h.history))) return false;
+  // The history gave the step only where the text holds what it removes
+  // (FieldHolds), so that part is read from the text, not decoded again.
   const offset = rules.GivenOffset();
-  const removed = TextAt(rules.GivenRemoved(), rules.GivenRemovedLength());
-  const inserted = TextAt(rules.GivenInserted(), rules.GivenInsertedLength());
   const text = field.value;
-  if (text.substr(offset, removed.length) !== removed) {
-    rules.ClearHistory(h.history);
-    return false;
-  }
+  const removed = text.substr(offset, rules.GivenRemovedLength());
+  const inserted = TextAt(rules.GivenInserted(), rules.GivenInsertedLength());
   Apply(field, text, offset, removed, inserted);
   Recorded(h);
   if (field === seN) ShowValue();
@@ -824,7 +832,7 @@ window.addEventListener("hashchange", () => {
 async function Start() {
   const bytes = Uint8Array.from(atob(RulesWasm), (c) => c.charCodeAt(0));
   const { instance } = await WebAssembly.instantiate(bytes, {
-    env: { emscripten_notify_memory_growth() {} },
+    env: { emscripten_notify_memory_growth() {}, FieldHolds },
     wasi_snapshot_preview1: {
       proc_exit(code) { throw new Error(`the rules stopped (${code})`); },
     },

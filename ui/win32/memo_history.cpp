@@ -126,6 +126,10 @@ std::u16string MemoHistory::Slice(std::size_t from, std::size_t to) const {
   return std::u16string(win32::View(whole).substr(from, to - from));
 }
 
+TextHolds MemoHistory::HeldText() const {
+  return [this](std::size_t at, std::u16string_view text) { return Holds(at, text); };
+}
+
 bool MemoHistory::Holds(std::size_t at, std::u16string_view text) const {
   const std::size_t length = Length();
   if (at > length || text.size() > length - at) return false;
@@ -247,12 +251,6 @@ void MemoHistory::Settle(const Before& before, EditKind kind, wchar_t typed) {
 }
 
 void MemoHistory::Apply(const Edit& edit) {
-  // A text the history does not know is never written over: a change that
-  // went by it unrecorded ends the history rather than corrupting the text.
-  if (!Holds(edit.offset, edit.removed)) {
-    history_.Clear();
-    return;
-  }
   const Own own(*this);
   const std::size_t length = Length();
   bool took = false;
@@ -275,12 +273,12 @@ void MemoHistory::Apply(const Edit& edit) {
 // what it is about to record was read from the text before the undo.
 void MemoHistory::Undo() {
   if (passing_ > 0 || composing_) return;
-  if (const std::optional<Edit> edit = history_.Undo()) Apply(*edit);
+  if (const std::optional<Edit> edit = history_.Undo(HeldText())) Apply(*edit);
 }
 
 void MemoHistory::Redo() {
   if (passing_ > 0 || composing_) return;
-  if (const std::optional<Edit> edit = history_.Redo()) Apply(*edit);
+  if (const std::optional<Edit> edit = history_.Redo(HeldText())) Apply(*edit);
 }
 
 void MemoHistory::RecordClick(std::u16string before, std::u16string after) {

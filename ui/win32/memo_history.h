@@ -79,6 +79,7 @@ class MemoHistory {
   Before Snapshot(wchar_t typed = 0, bool toLineEnd = false) const;
   // Whether the control holds `text` at `at`, read in place.
   bool Holds(std::size_t at, std::u16string_view text) const;
+  TextHolds HeldText() const;  // Holds, for the history's own check before a step
   // Records the change since `before` as one edit of `kind`, or clears the
   // history when it is not one replacement the history can tell.
   void Settle(const Before& before, EditKind kind, wchar_t typed = 0);
