@@ -1,5 +1,6 @@
 #include "support/history_walks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -47,9 +48,7 @@ std::vector<std::string> Fields(const std::string& line) {
 bool Known(const std::string& action) {
   constexpr std::array<std::string_view, 10> actions{"type",   "paste",  "pause", "key",  "step",
                                                      "encode", "decode", "area",  "undo", "redo"};
-  for (const std::string_view known : actions)
-    if (action == known) return true;
-  return false;
+  return std::ranges::find(actions, action) != actions.end();
 }
 
 }  // namespace

@@ -46,15 +46,15 @@ class Area {
         history_.Record(std::move(click), EditKind::Click, ms_);
       }
       history_.EndStep();
-      Select(0, 0);
+      Place(0);
     } else if (act.action == "area") {
       history_.EndStep();
-      Select(text_.size(), text_.size());
+      Place(text_.size());
     } else if (act.action == "undo" || act.action == "redo") {
       const auto edit = act.action == "undo" ? history_.Undo(HeldIn(text_)) : history_.Redo(HeldIn(text_));
       if (edit) {
         ASSERT_TRUE(ApplyEdit(text_, *edit));
-        Select(edit->offset + edit->inserted.size(), edit->offset + edit->inserted.size());
+        Place(edit->offset + edit->inserted.size());
       }
     }
     ms_ += 50;
@@ -63,10 +63,7 @@ class Area {
   const std::u16string& Text() const { return text_; }
 
  private:
-  void Select(std::size_t anchor, std::size_t caret) {
-    anchor_ = anchor;
-    caret_ = caret;
-  }
+  void Place(std::size_t caret) { anchor_ = caret_ = caret; }
   std::size_t From() const { return std::min(anchor_, caret_); }
   std::size_t To() const { return std::max(anchor_, caret_); }
 
@@ -75,13 +72,13 @@ class Area {
     const std::size_t caret = edit.offset + edit.inserted.size();
     ASSERT_TRUE(ApplyEdit(text_, edit));
     history_.Record(std::move(edit), kind, ms_);
-    Select(caret, caret);
+    Place(caret);
   }
 
   void Delete(bool before) {
     if (From() == To()) {
       if (before ? caret_ == 0 : caret_ == text_.size()) return;
-      Select(before ? caret_ - 1 : caret_, before ? caret_ : caret_ + 1);
+      anchor_ = before ? caret_ - 1 : caret_ + 1;  // the one unit before or after the caret
     }
     Replace(u"", EditKind::Deleting);
   }
@@ -95,14 +92,15 @@ class Area {
     history_.EndStep();  // every other key moves the caret or the selection
     if (key == "Left") {
       const std::size_t at = From() == To() && caret_ > 0 ? caret_ - 1 : From();
-      Select(at, at);
+      Place(at);
     } else if (key == "Right") {
       const std::size_t at = From() == To() && caret_ < text_.size() ? caret_ + 1 : To();
-      Select(at, at);
+      Place(at);
     } else if (key == "End" || key == "Ctrl+End") {
-      Select(text_.size(), text_.size());
+      Place(text_.size());
     } else if (key == "Ctrl+A") {
-      Select(0, text_.size());
+      anchor_ = 0;
+      caret_ = text_.size();
     } else {
       FAIL() << "no such key in the walks: " << key;
     }
