@@ -17,6 +17,8 @@ BUKVOSDVIG_PACKAGES=("${BUKVOSDVIG_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark
 # check the desktop entry, the metainfo and the .deb.
 BUKVOSDVIG_PACKAGES+=(xdotool xclip weston qt6-wayland x11-utils qt6-translations-l10n
                       desktop-file-utils appstream dpkg-dev file lintian)
+# python3-yaml reads the release's winget manifests in their test.
+BUKVOSDVIG_PACKAGES+=(python3-yaml)
 
 # The sanitizer build and the fuzz targets need clang and its runtimes; the
 # format check needs clang-format.
@@ -52,9 +54,9 @@ BUKVOSDVIG_WEB_PACKAGES=("${BUKVOSDVIG_WEB_BUILD_PACKAGES[@]}" chromium chromium
 
 # scripts/release.sh: dpkg-dev and file for cpack's shlibdeps, NSIS for the
 # Windows installer, zip for the portable program, git for the last commit's
-# date; scripts/check_reproducible.sh shows with diffoscope where two builds
-# differ.
-BUKVOSDVIG_RELEASE_PACKAGES=(dpkg-dev file nsis zip git)
+# date, python3-yaml to write and check the winget and Scoop manifests;
+# scripts/check_reproducible.sh shows with diffoscope where two builds differ.
+BUKVOSDVIG_RELEASE_PACKAGES=(dpkg-dev file nsis zip git python3-yaml)
 BUKVOSDVIG_REPRODUCIBLE_PACKAGES=(diffoscope-minimal)
 # Of the Windows packages, those that build the program, the installer and the
 # zip; the rest run the tests.
