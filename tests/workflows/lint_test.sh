@@ -15,13 +15,14 @@ workflows=(.github/workflows/*.yml)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Lints FILE...: actionlint's findings and every action not pinned by commit.
+# Lints FILE...: actionlint's findings and every action not pinned by commit,
+# one line a finding, each starting with its file's name.
 lint() {
   local status=0
   node tests/workflows/actionlint.cjs "$@" || status=1
   # A pinned action: owner/name[/path]@<40 hex> # <tag>.
-  if grep -nE '^\s*(-\s+)?uses:' "$@" | grep -vE 'uses:\s+[^@[:space:]]+@[0-9a-f]{40} # v[0-9.]+\s*$'; then
-    echo "(an action above is not pinned by its full commit with the tag beside it)"
+  if grep -nHE '^\s*(-\s+)?uses:' "$@" | grep -vE 'uses:\s+[^@[:space:]]+@[0-9a-f]{40} # v[0-9.]+\s*$' |
+    sed 's/$/ (not pinned by its full commit with the tag beside it)/'; then
     status=1
   fi
   return "$status"
@@ -47,26 +48,32 @@ rows=(
   "YAML that does not parse|ci.yml|s/^jobs:/jobs: [/|[syntax-check]"
   "an action by its tag|ci.yml|s/checkout@[0-9a-f]* # v4.2.2/checkout@v4/|not pinned"
 )
-for row in "${rows[@]}"; do
-  IFS='|' read -r name workflow breaks says <<<"$row"
-  copy=$work/$workflow
-  sed "$breaks" ".github/workflows/$workflow" >"$copy"
+# Every broken copy in a folder of its own, linted in one run.
+copies=()
+for number in "${!rows[@]}"; do
+  IFS='|' read -r name workflow breaks says <<<"${rows[number]}"
+  mkdir "$work/$number"
+  sed "$breaks" ".github/workflows/$workflow" >"$work/$number/$workflow"
+  copies+=("$work/$number/$workflow")
+done
+findings=$(lint "${copies[@]}" 2>&1) || true
+for number in "${!rows[@]}"; do
+  IFS='|' read -r name workflow breaks says <<<"${rows[number]}"
+  copy=${copies[number]}
+  found=$(grep -F "$copy:" <<<"$findings" || true)
   if cmp -s "$copy" ".github/workflows/$workflow"; then
     echo "FAIL $name: the row's change ($breaks) finds nothing to change in $workflow"
-    failed=$((failed + 1))
+  elif [[ -z $found ]]; then
+    echo "FAIL $name: the broken copy of $workflow passes"
+  elif [[ $found != *"$says"* ]]; then
+    echo "FAIL $name: the broken copy of $workflow fails, but not with $says:"
+    echo "$found"
+  else
+    echo "ok   $name: ${found%%$'\n'*}"
+    passed=$((passed + 1))
     continue
   fi
-  if output=$(lint "$copy" 2>&1); then
-    echo "FAIL $name: the broken copy of $workflow passes"
-    failed=$((failed + 1))
-  elif [[ $output != *"$says"* ]]; then
-    echo "FAIL $name: the broken copy of $workflow fails, but not with $says:"
-    echo "$output"
-    failed=$((failed + 1))
-  else
-    echo "ok   $name: ${output%%$'\n'*}"
-    passed=$((passed + 1))
-  fi
+  failed=$((failed + 1))
 done
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]
