@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release files of the checked-out commit in dist/: the .deb, the
 # Windows installer, the portable Windows zip, the web page's zip, the build
-# environment (the versions of the packages that made them) and SHA256SUMS
-# over the five.
+# environment (the versions of the packages that made them), the winget and
+# Scoop manifests of the installer and the zip, and SHA256SUMS over them all.
 # Installs what is missing, builds presets program, windows and web once each, and
 # (unless --no-test) installs, upgrades and removes the installer under Wine
 # before anything goes to dist/. The same commit gives the same files, wherever
@@ -82,6 +82,15 @@ toolchain=(g++ g++-12 gcc binutils cmake make qt6-base-dev qt6-base-dev-tools dp
   echo "Built on Debian $(cat /etc/debian_version) ($(dpkg --print-architecture)) with these packages:"
   LC_ALL=C dpkg-query -W -f '${Package} ${Version}\n' "${toolchain[@]}" | LC_ALL=C sort
 } >dist/"$environment"
-(cd dist && LC_ALL=C sha256sum "$deb" "$setup" "$zip" "$web" "$environment" >SHA256SUMS)
+# The winget and Scoop manifests of the installer and the zip, naming them on
+# the release page of the project's home (the .deb's Homepage); the script
+# prints the names of the files it wrote.
+homepage=$(dpkg-deb --field dist/"$deb" Homepage)
+manifest_list=$(python3 packaging/windows/manifests.py --version "$version" --homepage "$homepage" \
+  --installer dist/"$setup" --zip dist/"$zip" --out dist)
+mapfile -t manifests <<<"$manifest_list"
+(cd dist && LC_ALL=C sha256sum "$deb" "$setup" "$zip" "$web" "$environment" "${manifests[@]}" >SHA256SUMS)
+python3 packaging/windows/check_manifests.py dist "$version" "$homepage"
 echo "dist/ of $(git rev-parse --short HEAD) (version $version):"
-(cd dist && ls -l --time-style=+ "$deb" "$setup" "$zip" "$web" "$environment" SHA256SUMS && cat SHA256SUMS)
+(cd dist && ls -l --time-style=+ "$deb" "$setup" "$zip" "$web" "$environment" "${manifests[@]}" SHA256SUMS &&
+  cat SHA256SUMS)
