@@ -11,8 +11,12 @@
 ; running (silent, or the user chose Cancel); 6 no administrator rights for
 ; all users (refused, not given by the elevation, or a silent run without
 ; them); 7 installed the other way (for all users where this is for one user,
-; or so), which the message names with its folder; nothing changed but with 0. The uninstaller exits with 5 while the
-; program runs and with 6 without the rights, and changes nothing then.
+; or so), which the message names with its folder; 8 failed, and a file of
+; the old installation could not be put back (it is left as NAME.old, which
+; the message names); nothing changed but with 0 and 8. The uninstaller exits
+; with 5 while the program runs and with 6 without the rights, and changes
+; nothing then; with 2 where a file could not be removed (held open, say),
+; the message naming it: the rest is removed, the entry kept for another try.
 ;
 ; Without the rights, the shown installer (and uninstaller) for all users
 ; starts itself again through UAC's consent (runas) with ELEVATED_SWITCH,
@@ -24,7 +28,9 @@
 ; BUKVOSDVIG_TEST_ELEVATED_ACCOUNT=User a run with it too (as where UAC is off
 ; and the account a standard one), and with BUKVOSDVIG_TEST_REFUSED=1 the
 ; shell is asked to start a file that is not there, so that it fails as when
-; the user says No.
+; the user says No. With BUKVOSDVIG_TEST_FAIL=registry the uninstall entry's
+; writes fail, and with BUKVOSDVIG_TEST_FAIL=put-back the moves that put the
+; old files back, as Wine cannot make them fail.
 ;
 ; makensis -INPUTCHARSET UTF8 -DVERSION=1.2.3 -DEXE=bukvosdvig.exe -DICON=bukvosdvig.ico
 ;          -DLICENSE=LICENSE.txt -DCHANGELOG=CHANGELOG.txt -DWIZARD=wizard.bmp -DHEADER=header.bmp
@@ -61,7 +67,9 @@ AllowSkipFiles off
 !define MOVEFILE_DELAY_UNTIL_REBOOT 4
 !define EXIT_RUNNING 5
 !define EXIT_NO_RIGHTS 6
+!define EXIT_FAILED 2
 !define EXIT_OTHER_MODE 7
+!define EXIT_NOT_RESTORED 8
 !define ELEVATED_SWITCH "/ELEVATED"
 !define CLEANUP_SWITCH "/CLEANUP"
 !define SEE_MASK_NOCLOSEPROCESS 0x40
@@ -106,24 +114,35 @@ Var InstalledIn   ; where it is
 Var AllUsersRadio
 Var Admin         ; 1 where this process has administrator rights
 Var Elevated      ; 1 where this process was started with ELEVATED_SWITCH
-Var Failed        ; the file that could not be put in place
+Var Failed        ; the file that could not be put in place, or removed
+Var Lost          ; the file that could not be put back, or empty
+Var Phase         ; how far the swap got: "aside" or "in"
 Var OtherIn       ; the folder of the installation of the other mode, or empty
+!ifdef TEST_SEAM
+  Var FailSeam    ; the write to fail, or empty
+!endif
 
 ; Russian's stock texts quote with "…", the installer's own with «…», as
 ; Russian print does: every page's text is the installer's own in Russian (the
 ; stock one in English), so that one page never shows both.
 !define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW ShieldOff
 !insertmacro MUI_PAGE_WELCOME
 ; MIT asks for nothing to be agreed to: the licence is shown, and Next goes on.
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !define MUI_LICENSEPAGE_TEXT_TOP "$(LicenseTop)"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenseBottom)"
+; On an upgrade the licence page's Next starts the work (the folder page is
+; skipped), on a new installation the folder page's Install: where that asks
+; for the administrator's consent, the button shows the shield.
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW ShieldOnUpgrade
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 Page custom ModePage ModePageLeave
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipFolderOnUpgrade
-!define MUI_PAGE_CUSTOMFUNCTION_LEAVE AppendProgramFolder
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW ShieldWhereAsked
 !define MUI_DIRECTORYPAGE_TEXT_TOP "$(FolderText)"
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW ShieldOff
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN ""
 !define MUI_FINISHPAGE_RUN_FUNCTION RunProgram
@@ -152,8 +171,10 @@ LangString UnabortWarning ${LANG_ENGLISH} "Are you sure you want to quit ${NAME}
 LangString UnabortWarning ${LANG_RUSSIAN} "Вы действительно хотите отменить удаление «${NAME}»?"
 LangString Comment ${LANG_ENGLISH} "Shifts the Russian letters of a text"
 LangString Comment ${LANG_RUSSIAN} "Сдвигает русские буквы текста по алфавиту"
-LangString WelcomeText ${LANG_ENGLISH} "$(MUI_TEXT_WELCOME_INFO_TEXT)"
-LangString WelcomeText ${LANG_RUSSIAN} "Эта программа установит $(^NameDA) на ваш компьютер.$\r$\n$\r$\nПеред началом установки рекомендуется закрыть все работающие приложения. Это позволит программе установки обновить системные файлы без перезагрузки компьютера.$\r$\n$\r$\nНажмите «Далее», чтобы продолжить."
+; The stock text promises system files updated without a restart: this
+; installer touches no file of the system's.
+LangString WelcomeText ${LANG_ENGLISH} "Setup will guide you through the installation of $(^NameDA).$\r$\n$\r$\nClick Next to continue."
+LangString WelcomeText ${LANG_RUSSIAN} "Эта программа установит $(^NameDA) на ваш компьютер.$\r$\n$\r$\nНажмите «Далее», чтобы продолжить."
 LangString LicenseTop ${LANG_ENGLISH} "$(MUI_INNERTEXT_LICENSE_TOP)"
 LangString LicenseTop ${LANG_RUSSIAN} "Для перемещения по тексту используйте клавиши «PageUp» и «PageDown»."
 LangString FolderText ${LANG_ENGLISH} "$(^DirText)"
@@ -190,6 +211,12 @@ LangString OtherForUser ${LANG_ENGLISH} "${NAME} is installed for you alone, in 
 LangString OtherForUser ${LANG_RUSSIAN} "Программа «${NAME}» уже установлена только для вас, в папку $OtherIn. Установите её только для себя или сначала удалите ту (Параметры, Приложения), чтобы установить для всех пользователей."
 LangString NotReplaced ${LANG_ENGLISH} "Cannot replace $INSTDIR\$Failed; the installed version is kept."
 LangString NotReplaced ${LANG_RUSSIAN} "Не удаётся заменить $INSTDIR\$Failed; установленная версия оставлена."
+LangString NotRestored ${LANG_ENGLISH} "Cannot replace $INSTDIR\$Failed, nor put back $INSTDIR\$Lost, which is left as $Lost.old. Rename it back, or install again."
+LangString NotRestored ${LANG_RUSSIAN} "Не удаётся заменить $INSTDIR\$Failed и вернуть на место $INSTDIR\$Lost: он оставлен как $Lost.old. Переименуйте его обратно или установите программу снова."
+LangString NotRecorded ${LANG_ENGLISH} "Cannot write the Start menu's shortcut or the uninstall entry; the installed version is kept."
+LangString NotRecorded ${LANG_RUSSIAN} "Не удаётся создать ярлык в меню «Пуск» или записать сведения для удаления; установленная версия оставлена."
+LangString NotRemoved ${LANG_ENGLISH} "Cannot remove $INSTDIR\$Failed: another program may hold it open. The rest is removed; close that program and uninstall again."
+LangString NotRemoved ${LANG_RUSSIAN} "Не удаётся удалить $INSTDIR\$Failed: его может держать открытым другая программа. Остальное удалено; закройте ту программу и удалите «${NAME}» снова."
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=${LANG_ENGLISH} ProductName "${NAME}"
@@ -261,24 +288,24 @@ FunctionEnd
 !insertmacro READ_RIGHTS ""
 !insertmacro READ_RIGHTS "un."
 
-; Starts this program again with the rights (the parameters on the stack and
-; ELEVATED_SWITCH), waits for it and leaves on the stack its exit status, or
-; -1 where Windows did not start it (the user said No, or the shell could
-; not): the copy's own status, not what it left behind.
+; Starts a program with the rights (the program and then its parameters on
+; the stack, and ELEVATED_SWITCH before them), waits for it and leaves on the
+; stack its exit status, or -1 where Windows did not start it (the user said
+; No, or the shell could not): the copy's own status, not what it left behind.
 !macro ELEVATE un
 Function ${un}Elevate
   Exch $R0
+  Exch
+  Exch $R2
   Push $R1
-  Push $R2
   Push $R3
   Push $R4
   Push $R5
   Push $R6
-  StrCpy $R2 $EXEPATH
   !ifdef TEST_SEAM
     ReadEnvStr $R5 BUKVOSDVIG_TEST_REFUSED
     ${If} $R5 == 1
-      StrCpy $R2 "$EXEPATH.refused"
+      StrCpy $R2 "$R2.refused"
     ${EndIf}
   !endif
   System::Call '*(&w8 "runas") p .R1'
@@ -307,8 +334,8 @@ Function ${un}Elevate
   Pop $R5
   Pop $R4
   Pop $R3
-  Pop $R2
   Pop $R1
+  Pop $R2
   Exch $R0
 FunctionEnd
 !macroend
@@ -316,10 +343,15 @@ FunctionEnd
 !insertmacro ELEVATE "un."
 
 ; Sets $OtherIn to the folder of an installation of the mode that is not
-; $Mode: one entry in "Apps and features" and one shortcut, never two.
+; $Mode: one entry in "Apps and features" and one shortcut, never two. The
+; copy started with the rights may run in the administrator's account, whose
+; HKCU is not the user's: it takes what the user's own copy found, which
+; asks only where it found none.
 Function ReadOtherMode
   ${If} $Mode == user
     ReadRegStr $OtherIn HKLM "${UNINSTALL_KEY}" InstallLocation
+  ${ElseIf} $Elevated == 1
+    StrCpy $OtherIn ""
   ${Else}
     ReadRegStr $OtherIn HKCU "${UNINSTALL_KEY}" InstallLocation
   ${EndIf}
@@ -382,10 +414,13 @@ Function .onInit
   ${IfNot} ${Silent}
     Call WaitUntilClosed
   ${EndIf}
+  Call ReadRights
+  !ifdef TEST_SEAM
+    ReadEnvStr $FailSeam BUKVOSDVIG_TEST_FAIL
+  !endif
   StrCpy $FolderGiven 0
   ${If} $INSTDIR != ""
     StrCpy $FolderGiven 1
-    Call AppendProgramFolder
   ${EndIf}
   ; An installation for this user is the one this user upgrades; otherwise
   ; all users, unless asked.
@@ -427,6 +462,7 @@ Function ModePage
     Abort
   ${EndIf}
   !insertmacro MUI_HEADER_TEXT "$(ModeTitle)" "$(ModeSubtitle)"
+  Call ShieldOff
   nsDialogs::Create 1018
   Pop $0
   ${NSD_CreateRadioButton} 0 20u 100% 14u "$(ModeAll)"
@@ -434,7 +470,6 @@ Function ModePage
   ${NSD_CreateRadioButton} 0 44u 100% 14u "$(ModeUser)"
   Pop $1
   ; A user who is no administrator is offered what needs no rights.
-  Call ReadRights
   ${If} $Mode == user
   ${OrIf} $Admin != 1
     ${NSD_Check} $1
@@ -463,6 +498,8 @@ FunctionEnd
 ; A folder chosen for a new installation that is not one of the program's
 ; own gets one in it, as the folders an installer is pointed at (Program
 ; Files, say) hold other programs too, and the uninstall removes the folder.
+; Called where the work begins, whichever way the folder came (/D=, the
+; page, its Browse): what the folder page's leave function sets is lost.
 Function AppendProgramFolder
   Push $0
   ${If} $InstalledIn == ""
@@ -485,72 +522,174 @@ Function SkipFolderOnUpgrade
   ${EndIf}
 FunctionEnd
 
+Function ShieldWhereAsked
+  GetDlgItem $0 $HWNDPARENT 1
+  ${If} $Mode == all
+  ${AndIf} $Admin != 1
+    SendMessage $0 ${BCM_SETSHIELD} 0 1
+  ${Else}
+    SendMessage $0 ${BCM_SETSHIELD} 0 0
+  ${EndIf}
+FunctionEnd
+
+Function ShieldOnUpgrade
+  ${If} $InstalledIn != ""
+    Call ShieldWhereAsked
+  ${Else}
+    Call ShieldOff
+  ${EndIf}
+FunctionEnd
+
+Function ShieldOff
+  GetDlgItem $0 $HWNDPARENT 1
+  SendMessage $0 ${BCM_SETSHIELD} 0 0
+FunctionEnd
+
 Function RunProgram
   ; This process has the user's own rights (see RequestExecutionLevel).
   Exec '"$INSTDIR\bukvosdvig.exe"'
 FunctionEnd
 
+; The installed files, named here alone: each step over them expands
+; FOR_EACH_FILE with its macro (the program first, the uninstaller last).
+!macro FOR_EACH_FILE step
+  !insertmacro ${step} bukvosdvig.exe
+  !insertmacro ${step} LICENSE.txt
+  !insertmacro ${step} CHANGELOG.txt
+  !insertmacro ${step} uninstall.exe
+!macroend
+!define SOURCE_bukvosdvig.exe "${EXE}"
+!define SOURCE_LICENSE.txt "${LICENSE}"
+!define SOURCE_CHANGELOG.txt "${CHANGELOG}"
+
+!macro WRITE_NEW name
+  !if ${name} == uninstall.exe
+    WriteUninstaller "$INSTDIR\${name}.new"
+  !else
+    File "/oname=${name}.new" "${SOURCE_${name}}"
+  !endif
+!macroend
+!macro DELETE_NEW name
+  Delete "$INSTDIR\${name}.new"
+!macroend
 ; Each new file is written beside the old one first (NAME.new); only when all
 ; are written do they take the old ones' places: each old file set aside
-; (NAME.old), then each new one moved in. Where any move fails, each file goes
-; back where it was and no .new or .old is left: the installed version stays
-; whole. $AsideN and $InN say what was done to file N.
-Var Aside1
-Var Aside2
-Var Aside3
-Var Aside4
-Var In1
-Var In2
-Var In3
-Var In4
-!macro SET_ASIDE i name
+; (NAME.old), then each new one moved in. Where a move fails, Swap stops with
+; $Failed set to the file and $Phase to the step it was in.
+!macro SET_ASIDE name
   ${If} ${FileExists} "$INSTDIR\${name}"
     Delete "$INSTDIR\${name}.old"
     System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${name}", w "$INSTDIR\${name}.old", i 0) i .r0'
     ${If} $0 == 0
       StrCpy $Failed "${name}"
-      Goto put_back
+      Return
     ${EndIf}
-    StrCpy $Aside${i} 1
   ${EndIf}
 !macroend
-!macro MOVE_IN i name
+!macro MOVE_IN name
   System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${name}.new", w "$INSTDIR\${name}", i 0) i .r0'
   ${If} $0 == 0
     StrCpy $Failed "${name}"
-    Goto put_back
+    Return
   ${EndIf}
-  StrCpy $In${i} 1
 !macroend
-!macro PUT_BACK i name
-  ${If} $In${i} == 1
+; Every file back where it was: a NAME.old is the old file, set aside by
+; this swap; a NAME without one, once the moves in have begun, a new file.
+; $Lost names a file that could not be put back.
+!macro PUT_BACK name
+  ${If} ${FileExists} "$INSTDIR\${name}.old"
+    System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${name}.old", w "$INSTDIR\${name}", i ${MOVEFILE_REPLACE_EXISTING}) i .r0'
+    !ifdef TEST_SEAM
+      ${If} $FailSeam == put-back
+        StrCpy $0 0
+      ${EndIf}
+    !endif
+    ${If} $0 == 0
+      StrCpy $Lost "${name}"
+    ${EndIf}
+  ${ElseIf} $Phase == in
     Delete "$INSTDIR\${name}"
-  ${EndIf}
-  ${If} $Aside${i} == 1
-    System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${name}.old", w "$INSTDIR\${name}", i ${MOVEFILE_REPLACE_EXISTING})'
   ${EndIf}
   Delete "$INSTDIR\${name}.new"
 !macroend
-!macro DROP_OLD i name
-  ${If} $Aside${i} == 1
-    Delete "$INSTDIR\${name}.old"
-  ${EndIf}
+!macro DROP_OLD name
+  Delete "$INSTDIR\${name}.old"
 !macroend
 
+Function Swap
+  StrCpy $Failed ""
+  StrCpy $Phase aside
+  ; The program first: where it cannot be set aside, nothing is.
+  !insertmacro FOR_EACH_FILE SET_ASIDE
+  StrCpy $Phase in
+  !insertmacro FOR_EACH_FILE MOVE_IN
+FunctionEnd
+
+; Puts the old installation back and ends with the status that says how far
+; that went; $0 is the message for where everything went back.
+Function PutBack
+  StrCpy $Lost ""
+  !insertmacro FOR_EACH_FILE PUT_BACK
+  ${If} $Lost != ""
+    MessageBox MB_OK|MB_ICONSTOP "$(NotRestored)" /SD IDOK
+    SetErrorLevel ${EXIT_NOT_RESTORED}
+  ${Else}
+    MessageBox MB_OK|MB_ICONSTOP $0 /SD IDOK
+    SetErrorLevel ${EXIT_FAILED}
+  ${EndIf}
+  Abort
+FunctionEnd
+
+; The shortcut and the uninstall entry of $INSTDIR; sets the error flag where
+; any write failed.
+Function Record
+  ; The names of earlier versions' shortcut in both languages go first.
+  Delete "$SMPROGRAMS\${NAME}.lnk"
+  Delete "$SMPROGRAMS\${NAME} (${LATIN_NAME}).lnk"
+  ClearErrors
+  CreateShortcut "$SMPROGRAMS\$(ProgramName).lnk" "$INSTDIR\bukvosdvig.exe" "" "$INSTDIR\bukvosdvig.exe" 0 \
+    SW_SHOWNORMAL "" "$(Comment)"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" DisplayName "$(ProgramName)"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" Publisher "${PUBLISHER}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" Comments "$(Comment)"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" URLInfoAbout "${HOMEPAGE}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" HelpLink "${HOMEPAGE}#readme"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" URLUpdateInfo "${HOMEPAGE}/releases"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" DisplayIcon "$INSTDIR\bukvosdvig.exe,0"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" InstallLocation "$INSTDIR"
+  ; Quiet, the uninstaller runs in place (_?=, last and unquoted): started
+  ; otherwise it copies itself away, starts the copy and returns 0 at once,
+  ; and a deployment tool would take that for the uninstall's status.
+  ${If} $Mode == user
+    StrCpy $1 /CURRENTUSER
+  ${Else}
+    StrCpy $1 /ALLUSERS
+  ${EndIf}
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\uninstall.exe" $1'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" $1 /S _?=$INSTDIR'
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" NoModify 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" NoRepair 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" EstimatedSize $2
+  ; The version last: where a write fails, the entry still names the old.
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" DisplayVersion "${VERSION}"
+  !ifdef TEST_SEAM
+    ${If} $FailSeam == registry
+      SetErrors
+    ${EndIf}
+  !endif
+FunctionEnd
+
 Function .onInstFailed
-  Delete "$INSTDIR\bukvosdvig.exe.new"
-  Delete "$INSTDIR\LICENSE.txt.new"
-  Delete "$INSTDIR\CHANGELOG.txt.new"
-  Delete "$INSTDIR\uninstall.exe.new"
+  !insertmacro FOR_EACH_FILE DELETE_NEW
   RMDir "$INSTDIR"
 FunctionEnd
 
 Section
   Call WaitUntilClosed
+  Call AppendProgramFolder
   ; For all users without the rights: this same installer does the work
   ; silently with them, and its exit status is this one's. A copy started so,
   ; or a silent run, that has not got them ends here.
-  Call ReadRights
   ${If} $Mode == all
   ${AndIf} $Admin != 1
     ${If} ${Silent}
@@ -559,6 +698,7 @@ Section
       SetErrorLevel ${EXIT_NO_RIGHTS}
       Quit
     ${EndIf}
+    Push $EXEPATH
     Push "/S /ALLUSERS /D=$INSTDIR"
     Call Elevate
     Pop $0
@@ -578,70 +718,23 @@ Section
   ${EndIf}
 
   SetOutPath "$INSTDIR"
-  File "/oname=bukvosdvig.exe.new" "${EXE}"
-  File "/oname=LICENSE.txt.new" "${LICENSE}"
-  File "/oname=CHANGELOG.txt.new" "${CHANGELOG}"
-  WriteUninstaller "$INSTDIR\uninstall.exe.new"
-  StrCpy $Aside1 0
-  StrCpy $Aside2 0
-  StrCpy $Aside3 0
-  StrCpy $Aside4 0
-  StrCpy $In1 0
-  StrCpy $In2 0
-  StrCpy $In3 0
-  StrCpy $In4 0
-  ; The program first: where it cannot be set aside, nothing is.
-  !insertmacro SET_ASIDE 1 bukvosdvig.exe
-  !insertmacro SET_ASIDE 2 LICENSE.txt
-  !insertmacro SET_ASIDE 3 CHANGELOG.txt
-  !insertmacro SET_ASIDE 4 uninstall.exe
-  !insertmacro MOVE_IN 1 bukvosdvig.exe
-  !insertmacro MOVE_IN 2 LICENSE.txt
-  !insertmacro MOVE_IN 3 CHANGELOG.txt
-  !insertmacro MOVE_IN 4 uninstall.exe
-  !insertmacro DROP_OLD 1 bukvosdvig.exe
-  !insertmacro DROP_OLD 2 LICENSE.txt
-  !insertmacro DROP_OLD 3 CHANGELOG.txt
-  !insertmacro DROP_OLD 4 uninstall.exe
-  Goto in_place
-  put_back:
-    !insertmacro PUT_BACK 4 uninstall.exe
-    !insertmacro PUT_BACK 3 CHANGELOG.txt
-    !insertmacro PUT_BACK 2 LICENSE.txt
-    !insertmacro PUT_BACK 1 bukvosdvig.exe
-    MessageBox MB_OK|MB_ICONSTOP "$(NotReplaced)" /SD IDOK
-    Abort
-  in_place:
-
-  ; The names of earlier versions' shortcut in both languages go first.
-  Delete "$SMPROGRAMS\${NAME}.lnk"
-  Delete "$SMPROGRAMS\${NAME} (${LATIN_NAME}).lnk"
-  CreateShortcut "$SMPROGRAMS\$(ProgramName).lnk" "$INSTDIR\bukvosdvig.exe" "" "$INSTDIR\bukvosdvig.exe" 0 \
-    SW_SHOWNORMAL "" "$(Comment)"
-
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" DisplayName "$(ProgramName)"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" DisplayVersion "${VERSION}"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" Publisher "${PUBLISHER}"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" Comments "$(Comment)"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" URLInfoAbout "${HOMEPAGE}"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" HelpLink "${HOMEPAGE}#readme"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" URLUpdateInfo "${HOMEPAGE}/releases"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" DisplayIcon "$INSTDIR\bukvosdvig.exe,0"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" InstallLocation "$INSTDIR"
-  ; Quiet, the uninstaller runs in place (_?=, last and unquoted): started
-  ; otherwise it copies itself away, starts the copy and returns 0 at once,
-  ; and a deployment tool would take that for the uninstall's status.
-  ${If} $Mode == user
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\uninstall.exe" /CURRENTUSER'
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" /CURRENTUSER /S _?=$INSTDIR'
-  ${Else}
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\uninstall.exe" /ALLUSERS'
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" /ALLUSERS /S _?=$INSTDIR'
+  !insertmacro FOR_EACH_FILE WRITE_NEW
+  ${GetSize} "$INSTDIR" "/M=*.new /S=0K" $2 $3 $4
+  Call Swap
+  ${If} $Failed != ""
+    StrCpy $0 "$(NotReplaced)"
+    Call PutBack
   ${EndIf}
-  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" NoModify 1
-  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" NoRepair 1
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" EstimatedSize $0
+  Call Record
+  ${If} ${Errors}
+    ${If} $Installed == ""
+      Delete "$SMPROGRAMS\$(ProgramName).lnk"
+      DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    ${EndIf}
+    StrCpy $0 "$(NotRecorded)"
+    Call PutBack
+  ${EndIf}
+  !insertmacro FOR_EACH_FILE DROP_OLD
 SectionEnd
 
 Function un.onInit
@@ -666,7 +759,6 @@ Function un.onInit
   ${EndIf}
   ; The entry says which installation this is; an uninstaller started by
   ; hand finds it by its folder.
-  ${un.GetParameters} $R0
   ClearErrors
   ${un.GetOptions} $R0 "/CURRENTUSER" $R1
   ${IfNot} ${Errors}
@@ -688,7 +780,7 @@ Function un.onInit
     SetShellVarContext current
   ${Else}
     SetShellVarContext all
-    ; Without the rights, the same uninstaller again with them, once; its exit
+    ; Without the rights, the uninstaller again with them, once; its exit
     ; status is this one's. Silent, or so started, without them: nothing done.
     Call un.ReadRights
     ${If} $Admin != 1
@@ -698,9 +790,12 @@ Function un.onInit
         SetErrorLevel ${EXIT_NO_RIGHTS}
         Quit
       ${EndIf}
-      ; This is the copy the uninstaller made of itself, which has lost its
-      ; _?= argument: given again, the copy runs in place, on this folder.
-      Push '$R0 _?=$INSTDIR'
+      ; The one in the installation folder, which only administrators may
+      ; write, in place (_?=): this process may be the copy the uninstaller
+      ; made of itself in the user's temporary folder, which the user can
+      ; replace before the consent is given.
+      Push "$INSTDIR\uninstall.exe"
+      Push '/ALLUSERS $R0 _?=$INSTDIR'
       Call un.Elevate
       Pop $0
       ; The copy shows its own pages and messages.
@@ -715,26 +810,50 @@ Function un.onInit
   Call un.WaitUntilClosed
 FunctionEnd
 
+; The program first: while it cannot go, everything else stays, and the
+; entry can uninstall again (EXIT_RUNNING). Another file that cannot go is
+; named in $Failed, and the uninstaller stays with the entry.
+!macro REMOVE name
+  !if ${name} == uninstall.exe
+    ${If} $Failed == ""
+      Delete "$INSTDIR\${name}"
+    ${EndIf}
+  !else
+    ClearErrors
+    Delete "$INSTDIR\${name}"
+    ${If} ${Errors}
+      !if ${name} == bukvosdvig.exe
+        SetErrorLevel ${EXIT_RUNNING}
+        Abort
+      !endif
+      StrCpy $Failed "${name}"
+    ${EndIf}
+  !endif
+!macroend
+
 Section Uninstall
   Call un.WaitUntilClosed
-  ; The program first: while it cannot go, everything else stays, and the
-  ; entry can uninstall again.
-  ClearErrors
-  Delete "$INSTDIR\bukvosdvig.exe"
-  ${If} ${Errors}
-    SetErrorLevel ${EXIT_RUNNING}
-    Abort
-  ${EndIf}
+  StrCpy $Failed ""
+  !insertmacro FOR_EACH_FILE REMOVE
   Delete "$SMPROGRAMS\${NAME}.lnk"
   Delete "$SMPROGRAMS\${NAME} (${LATIN_NAME}).lnk"
-  Delete "$INSTDIR\LICENSE.txt"
-  Delete "$INSTDIR\CHANGELOG.txt"
-  Delete "$INSTDIR\uninstall.exe"
+  ; What is left, and the entry to remove it with, stay for another try.
+  ${If} $Failed != ""
+    MessageBox MB_OK|MB_ICONSTOP "$(NotRemoved)" /SD IDOK
+    SetErrorLevel ${EXIT_FAILED}
+    Abort
+  ${EndIf}
   ; Run in place (_?=), this very file cannot go while it runs (nor be moved:
-  ; the uninstaller reads itself): a copy of it in the temporary folder
-  ; removes it and the folder as soon as this process has ended.
+  ; the uninstaller reads itself): a copy of it in a temporary folder
+  ; removes it and the folder as soon as this process has ended. With the
+  ; rights, the copy runs with them too: it goes into Windows' own, where
+  ; only administrators may change what they wrote, not into the user's.
   ${If} ${FileExists} "$INSTDIR\uninstall.exe"
-    GetTempFileName $1
+    ${If} $Mode == all
+      GetTempFileName $1 "$WINDIR\Temp"
+    ${Else}
+      GetTempFileName $1
+    ${EndIf}
     CopyFiles /SILENT "$INSTDIR\uninstall.exe" $1
     Exec '"$1" ${CLEANUP_SWITCH} _?=$INSTDIR'
   ${EndIf}
