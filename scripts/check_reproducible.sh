@@ -2,7 +2,10 @@
 # The release files are the files the source makes: scripts/release.sh is run
 # in two clones of HEAD at different paths (the second with a space in it),
 # one after the other, with another time zone, locale and umask, and the two
-# SHA256SUMS must be equal. Where they are not, diffoscope shows what differs.
+# SHA256SUMS must be equal. In the second, scripts/windows.sh builds first, as a
+# developer's checkout has it (its tests listed, not run: they write nothing
+# the release takes), so that the release also reuses what a build of the
+# windows preset made minutes before. Where they differ, diffoscope shows what.
 # With --test-installer the first release is made as a user makes it, with
 # the installer's test (scripts/release.sh without --no-test), in its clean
 # clone: CI's release from nothing built before.
@@ -35,7 +38,8 @@ start=$SECONDS
 (cd "${clones[0]}" && umask 022 && TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8 scripts/release.sh "${first[@]}") \
   >"$work/one.log" 2>&1 || { tail -n 80 "$work/one.log"; exit 1; }
 echo "the first release made in $((SECONDS - start)) s"
-(cd "${clones[1]}" && umask 077 && TZ=Asia/Vladivostok LANG=ru_RU.UTF-8 LC_ALL=C scripts/release.sh --no-test) \
+(cd "${clones[1]}" && umask 077 && export TZ=Asia/Vladivostok LANG=ru_RU.UTF-8 LC_ALL=C &&
+  scripts/windows.sh -N && scripts/release.sh --no-test) \
   >"$work/two.log" 2>&1 || { tail -n 40 "$work/two.log"; exit 1; }
 echo "two releases made in $((SECONDS - start)) s"
 

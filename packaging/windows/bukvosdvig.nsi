@@ -51,6 +51,8 @@ SetCompressor /SOLID lzma
 ; administrator who allowed the install.
 RequestExecutionLevel user
 ManifestDPIAware true
+; The common controls of Windows' own look, whose buttons can show the shield.
+XPStyle on
 ; A file that cannot be written is retried or the install given up, never
 ; skipped: a skipped file would make an installation in part.
 AllowSkipFiles off
@@ -211,8 +213,8 @@ LangString OtherForUser ${LANG_ENGLISH} "${NAME} is installed for you alone, in 
 LangString OtherForUser ${LANG_RUSSIAN} "Программа «${NAME}» уже установлена только для вас, в папку $OtherIn. Установите её только для себя или сначала удалите ту (Параметры, Приложения), чтобы установить для всех пользователей."
 LangString NotReplaced ${LANG_ENGLISH} "Cannot replace $INSTDIR\$Failed; the installed version is kept."
 LangString NotReplaced ${LANG_RUSSIAN} "Не удаётся заменить $INSTDIR\$Failed; установленная версия оставлена."
-LangString NotRestored ${LANG_ENGLISH} "Cannot replace $INSTDIR\$Failed, nor put back $INSTDIR\$Lost, which is left as $Lost.old. Rename it back, or install again."
-LangString NotRestored ${LANG_RUSSIAN} "Не удаётся заменить $INSTDIR\$Failed и вернуть на место $INSTDIR\$Lost: он оставлен как $Lost.old. Переименуйте его обратно или установите программу снова."
+LangString NotRestored ${LANG_ENGLISH} "Cannot replace $INSTDIR\$Failed, nor put back these files of the installed version: rename them back (without .old), or install again.$Lost"
+LangString NotRestored ${LANG_RUSSIAN} "Не удаётся заменить $INSTDIR\$Failed и вернуть на место эти файлы установленной версии: переименуйте их обратно (без .old) или установите программу снова.$Lost"
 LangString NotRecorded ${LANG_ENGLISH} "Cannot write the Start menu's shortcut or the uninstall entry; the installed version is kept."
 LangString NotRecorded ${LANG_RUSSIAN} "Не удаётся создать ярлык в меню «Пуск» или записать сведения для удаления; установленная версия оставлена."
 LangString NotRemoved ${LANG_ENGLISH} "Cannot remove $INSTDIR\$Failed: another program may hold it open. The rest is removed; close that program and uninstall again."
@@ -595,17 +597,18 @@ FunctionEnd
 !macroend
 ; Every file back where it was: a NAME.old is the old file, set aside by
 ; this swap; a NAME without one, once the moves in have begun, a new file.
-; $Lost names a file that could not be put back.
+; $Lost lists the files that could not be put back.
 !macro PUT_BACK name
   ${If} ${FileExists} "$INSTDIR\${name}.old"
-    System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${name}.old", w "$INSTDIR\${name}", i ${MOVEFILE_REPLACE_EXISTING}) i .r0'
+    StrCpy $1 "$INSTDIR\${name}.old"
     !ifdef TEST_SEAM
       ${If} $FailSeam == put-back
-        StrCpy $0 0
+        StrCpy $1 "$1.not-there"
       ${EndIf}
     !endif
+    System::Call 'kernel32::MoveFileExW(w r1, w "$INSTDIR\${name}", i ${MOVEFILE_REPLACE_EXISTING}) i .r0'
     ${If} $0 == 0
-      StrCpy $Lost "${name}"
+      StrCpy $Lost "$Lost$\r$\n$INSTDIR\${name}.old"
     ${EndIf}
   ${ElseIf} $Phase == in
     Delete "$INSTDIR\${name}"
@@ -685,6 +688,9 @@ Function .onInstFailed
 FunctionEnd
 
 Section
+  ; The uninstaller, which no File counts, for the folder page's "Space
+  ; required": about its size (the entry's EstimatedSize is the measure).
+  AddSize 170
   Call WaitUntilClosed
   Call AppendProgramFolder
   ; For all users without the rights: this same installer does the work
@@ -730,6 +736,8 @@ Section
     ${If} $Installed == ""
       Delete "$SMPROGRAMS\$(ProgramName).lnk"
       DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    ${Else}
+      WriteRegStr SHCTX "${UNINSTALL_KEY}" DisplayVersion "$Installed"
     ${EndIf}
     StrCpy $0 "$(NotRecorded)"
     Call PutBack

@@ -188,6 +188,7 @@ texts() { wine "$probe" texts "$1" </dev/null 2>/dev/null | tr -d '\r'; }
 shows() { texts "$1" | grep -q -- "$2"; }
 shows_exactly() { texts "$1" | grep -qF -- "$2"; }
 shows_not() { ! shows "$@"; }
+shows_line() { texts "$1" | grep -qxF -- "$2"; }
 no_window() { [[ -z $(texts "$1") ]]; }
 # press TITLE CAPTION: clicks the button, once the window so titled shows it.
 press() {
@@ -355,6 +356,18 @@ for held in bukvosdvig.exe LICENSE.txt CHANGELOG.txt uninstall.exe; do
   wait "$holder" 2>/dev/null || true
 done
 
+echo "-- a shortcut that cannot be written leaves the installed version as it was"
+# A folder where the shortcut goes makes its write fail.
+mv "$shortcut" "$work/shortcut.lnk"
+mkdir "$shortcut"
+status=0
+wine "$work/newest-setup.exe" /S </dev/null >/dev/null 2>&1 || status=$?
+check "exit status with the shortcut unwritable" 2 "$status"
+rmdir "$shortcut"
+mv "$work/shortcut.lnk" "$shortcut"
+installed_intact "after the shortcut could not be written" "$newer"
+expect "the program as it was (shortcut unwritable)" cmp -s "$program" "$folder/bukvosdvig.exe"
+
 echo "-- $version over $newer is refused"
 status=0
 wine "$setup" /S </dev/null >/dev/null 2>&1 || status=$?
@@ -401,6 +414,54 @@ expect "Program Files\\Bukvosdvig removed" wait_for "the folder to go" gone "$fo
 expect "shortcut removed" test ! -e "$shortcut"
 check "uninstall entries named $name" 0 "$(named_entries)"
 check "uninstall key" "" "$(our_entry)"
+
+echo "-- a folder typed on the folder page gets the program's own folder in it"
+start_shown "$setup" /ALLUSERS
+if wait_for "the welcome page" shows "$setup_title" "Welcome to"; then
+  expect "the welcome page promises no update without a restart" shows_not "$setup_title" "reboot"
+  { press "$setup_title" "Next >" && wait_for "the licence page" shows "$setup_title" "nothing to agree to" &&
+    press "$setup_title" "Next >" && wait_for "the folder page" shows "$setup_title" "Space required"; } ||
+    fail "the pages up to the folder page"
+  space=$(texts "$setup_title" | sed -n 's/^Space required: \([0-9]*\).* KB$/\1/p')
+  # The field is left of Browse; the pointer clicks into it, as a user does.
+  read -r x y < <(wine "$probe" button "$setup_title" "Browse..." </dev/null 2>/dev/null | tr -d '\r')
+  pointer_to $((x - 150)) "$y"
+  xdotool click 1 key End shift+Home BackSpace type --delay 30 'C:\Program Files'
+  wait_for "the typed folder in the field" shows_line "$setup_title" 'C:\Program Files' || true
+  shot folder_page
+  press "$setup_title" Install || fail "no Install"
+  if wait_for "the last page" shows "$setup_title" "Completing"; then
+    press "$setup_title" Finish || fail "no Finish"
+  else
+    fail "no last page after the folder page"
+  fi
+  wait_exit "$installer" "the installer"
+  check "exit status" 0 "$exit_status"
+  check "InstallLocation of C:\\Program Files typed" '"C:\\Program Files\\Bukvosdvig"' "$(value InstallLocation)"
+  installed_intact "after the folder typed" "$version"
+  for file in bukvosdvig.exe uninstall.exe; do
+    expect "no $file in C:\\Program Files" test ! -e "$drive_c/Program Files/$file"
+  done
+  kb=0
+  for file in bukvosdvig.exe LICENSE.txt CHANGELOG.txt uninstall.exe; do
+    kb=$((kb + $(stat -c %s "$folder/$file") / 1024))
+  done
+  if [[ $space =~ ^[0-9]+$ ]] && ((space >= kb)); then
+    echo "ok: the folder page's space required, $space KB, counts the $kb KB installed"
+  else
+    fail "the folder page's space required: [$space] for the $kb KB installed"
+  fi
+else
+  fail "no welcome page"
+fi
+if wait_for "the program started from the last page" xdotool search --name "^$name\$"; then
+  wait_for "the window manager to close $name" wmctrl -c "$name" || true
+  wait_for "the program to close" bash -c "! xdotool search --name '^$name\$'" || true
+fi
+status=0
+wine "$windows_folder\\uninstall.exe" /S </dev/null >/dev/null 2>&1 || status=$?
+check "uninstall's exit status" 0 "$status"
+expect "Program Files\\Bukvosdvig removed" wait_for "the folder to go" gone "$folder"
 
 echo "-- a folder of the user's is kept by the upgrade"
 tools=$drive_c/Tools/$name
@@ -505,10 +566,41 @@ status=0
 BUKVOSDVIG_TEST_ACCOUNT=User wine "$work/seam-newer-setup.exe" /S /ALLUSERS </dev/null >/dev/null 2>&1 || status=$?
 check "silent install for all users without the rights" 6 "$status"
 installed_intact "after the silent install without the rights" "$version"
+status=0
+BUKVOSDVIG_TEST_FAIL=registry wine "$work/seam-newer-setup.exe" /S </dev/null >/dev/null 2>&1 || status=$?
+check "exit status with the uninstall entry unwritable" 2 "$status"
+installed_intact "after the uninstall entry could not be written" "$version"
+expect "the program as it was (entry unwritable)" cmp -s "$program" "$folder/bukvosdvig.exe"
+# LICENSE.txt held, its move fails after the program's; the program's put-back
+# fails too: the program is left as bukvosdvig.exe.old, which status 8 says.
+wine "$probe" hold "$windows_folder\\LICENSE.txt" 600 </dev/null >"$work/hold.log" 2>&1 &
+holder=$!
+if wait_for "LICENSE.txt to be held" grep -q holding "$work/hold.log"; then
+  status=0
+  BUKVOSDVIG_TEST_FAIL=put-back wine "$work/seam-newer-setup.exe" /S </dev/null >/dev/null 2>&1 || status=$?
+  check "exit status where the program cannot be put back" 8 "$status"
+  expect "the program left as bukvosdvig.exe.old" cmp -s "$program" "$folder/bukvosdvig.exe.old"
+else
+  fail "LICENSE.txt could not be held"
+fi
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null || true
+[[ -e $folder/bukvosdvig.exe.old ]] && mv "$folder/bukvosdvig.exe.old" "$folder/bukvosdvig.exe"
+installed_intact "after the program put back by hand" "$version"
 
+# The copy with the rights may run in an administrator's account that has an
+# installation for itself alone: that is not the user's, who has none. Wine
+# has one HKCU, so the administrator's entry comes once the user's copy has
+# looked, before Next starts the upgrade.
 export BUKVOSDVIG_TEST_ACCOUNT=User
-run_shown "$work/seam-newer-setup.exe" /ALLUSERS || fail "the installer's first pages"
+start_shown "$work/seam-newer-setup.exe" /ALLUSERS
 unset BUKVOSDVIG_TEST_ACCOUNT
+{ wait_for "the welcome page" shows "$setup_title" "Welcome to" && press "$setup_title" "Next >" &&
+  wait_for "the licence page" shows "$setup_title" "nothing to agree to"; } || fail "the installer's first pages"
+# Its Next asks for the consent: the button shows the shield.
+shot upgrade_asks_consent
+wine reg add "$user_key\\bukvosdvig" /v InstallLocation /d 'C:\Admin\Bukvosdvig' /f </dev/null >/dev/null 2>&1
+press "$setup_title" "Next >" || fail "no Next"
 if wait_for "the last page" shows "$setup_title" "Completing"; then
   press "$setup_title" Finish || fail "no Finish"
 else
@@ -516,6 +608,7 @@ else
   shot no_last_page_elevated
 fi
 wait_exit "$installer" "the installer"
+wine reg delete "$user_key\\bukvosdvig" /f </dev/null >/dev/null 2>&1
 check "exit status of the upgrade with the rights asked for" 0 "$exit_status"
 installed_intact "after the upgrade with the rights asked for" "$newer"
 if wait_for "the program started from the last page" xdotool search --name "^$name\$"; then
@@ -548,10 +641,28 @@ for row in "BUKVOSDVIG_TEST_REFUSED=1 refused" "BUKVOSDVIG_TEST_ELEVATED_ACCOUNT
   expect "no uninstaller left running (${row#* })" wait_for "the uninstallers to end" no_uninstaller
   installed_intact "after the uninstaller (${row#* })" "$newer"
 done
-status=0
-wine "$windows_folder\\uninstall.exe" /S </dev/null >/dev/null 2>&1 || status=$?
-check "uninstall's exit status" 0 "$status"
+# As Settings starts it (UninstallString): the uninstaller copies itself into
+# the user's temporary folder, which the user can write; the copy started
+# with the rights is the one in the installation folder, in place.
+BUKVOSDVIG_TEST_ACCOUNT=User wine "$probe" desktop "$windows_folder\\uninstall.exe" /ALLUSERS </dev/null >/dev/null 2>&1 &
+uninstaller=$!
+if wait_for "the confirmation page of the uninstaller with the rights" shows "$uninstall_title" "will be uninstalled"; then
+  elevated=$(for pid in $(running '/ELEVATED'); do tr '\0' ' ' <"/proc/$pid/cmdline"; done)
+  if [[ $elevated == *'Bukvosdvig'[/\\]'uninstall.exe'* && $elevated != *Au_* ]]; then
+    echo "ok: the uninstaller with the rights is the installation's: $elevated"
+  else
+    fail "the uninstaller with the rights: [$elevated]"
+  fi
+  { press "$uninstall_title" Uninstall && wait_for "the uninstall's end" shows "$uninstall_title" "Completed" &&
+    press "$uninstall_title" Close; } || fail "the pages of the uninstaller with the rights"
+else
+  fail "no confirmation page of the uninstaller with the rights"
+  shot no_elevated_uninstall
+fi
+wait_exit "$uninstaller" "the uninstaller"
 expect "Program Files\\Bukvosdvig removed" wait_for "the folder to go" gone "$folder"
+check "uninstall key after the uninstall with the rights" "" "$(our_entry)"
+expect "no uninstaller left running" wait_for "the uninstallers to end" no_uninstaller
 
 echo "-- for this user alone, without administrator rights"
 local_appdata=$(winepath -u "$(wine cmd /c 'echo %LOCALAPPDATA%' </dev/null 2>/dev/null | tr -d '\r')")
@@ -599,6 +710,22 @@ check "the user's entry kept" "\"$version\"" "$(value DisplayVersion "$user_key"
 quiet=$(value QuietUninstallString "$user_key")
 escaped=${own_windows//\\/\\\\}  # as reg export writes it
 check "the user's QuietUninstallString" "\"\\\"$escaped\\\\uninstall.exe\\\" /CURRENTUSER /S _?=$escaped\"" "$quiet"
+# A file held open (as a virus scanner may) cannot be removed: the quiet
+# uninstall says so, and its entry and uninstaller stay for another try.
+wine "$probe" hold "$own_windows\\LICENSE.txt" 600 </dev/null >"$work/hold.log" 2>&1 &
+holder=$!
+if wait_for "LICENSE.txt to be held" grep -q holding "$work/hold.log"; then
+  status=0
+  wine "$probe" desktop "$own_windows\\uninstall.exe" /CURRENTUSER /S "_?=$own_windows" </dev/null >/dev/null 2>&1 ||
+    status=$?
+  check "quiet uninstall's exit status with LICENSE.txt held" 2 "$status"
+  check "the user's entry kept with LICENSE.txt held" "\"$version\"" "$(value DisplayVersion "$user_key")"
+  expect "the uninstaller kept with LICENSE.txt held" test -f "$own/uninstall.exe"
+else
+  fail "LICENSE.txt could not be held"
+fi
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null || true
 # QuietUninstallString's form waits for the uninstall, returns its status and
 # leaves nothing: the folder is gone when it returns.
 status=0
