@@ -233,8 +233,6 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} LegalCopyright "Copyright (c) 2026 the buk
 ; mutex of another user's copy cannot be opened, but is there all the same.
 !macro WAIT_UNTIL_CLOSED un
 Function ${un}WaitUntilClosed
-  Push $0
-  Push $1
   ${Do}
     System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${RUNNING_MUTEX}") p .r0 ?e'
     Pop $1
@@ -248,18 +246,15 @@ Function ${un}WaitUntilClosed
     Quit
     again:
   ${Loop}
-  Pop $1
-  Pop $0
 FunctionEnd
 !macroend
 !insertmacro WAIT_UNTIL_CLOSED ""
 !insertmacro WAIT_UNTIL_CLOSED "un."
 
-; Sets $Admin and $Elevated from the account and the command line.
+; Sets $Admin and $Elevated from the account and the command line. Like the
+; other functions here, it changes $0-$9 as it likes.
 !macro READ_RIGHTS un
 Function ${un}ReadRights
-  Push $0
-  Push $1
   ${${un}GetParameters} $0
   ClearErrors
   ${${un}GetOptions} $0 "${ELEVATED_SWITCH}" $1
@@ -283,62 +278,45 @@ Function ${un}ReadRights
   ${If} $0 == Admin
     StrCpy $Admin 1
   ${EndIf}
-  Pop $1
-  Pop $0
 FunctionEnd
 !macroend
 !insertmacro READ_RIGHTS ""
 !insertmacro READ_RIGHTS "un."
 
-; Starts a program with the rights (the program and then its parameters on
-; the stack, and ELEVATED_SWITCH before them), waits for it and leaves on the
-; stack its exit status, or -1 where Windows did not start it (the user said
-; No, or the shell could not): the copy's own status, not what it left behind.
+; Starts the program $1 with the rights (ELEVATED_SWITCH and the parameters
+; $2), waits for it and sets $0 to its exit status, or to -1 where Windows
+; did not start it (the user said No, or the shell could not): the copy's
+; own status, not what it left behind.
 !macro ELEVATE un
 Function ${un}Elevate
-  Exch $R0
-  Exch
-  Exch $R2
-  Push $R1
-  Push $R3
-  Push $R4
-  Push $R5
-  Push $R6
   !ifdef TEST_SEAM
-    ReadEnvStr $R5 BUKVOSDVIG_TEST_REFUSED
-    ${If} $R5 == 1
-      StrCpy $R2 "$R2.refused"
+    ReadEnvStr $0 BUKVOSDVIG_TEST_REFUSED
+    ${If} $0 == 1
+      StrCpy $1 "$1.refused"
     ${EndIf}
   !endif
-  System::Call '*(&w8 "runas") p .R1'
-  System::Call '*(&w${NSIS_MAX_STRLEN} "$R2") p .R2'
-  System::Call '*(&w${NSIS_MAX_STRLEN} "${ELEVATED_SWITCH} $R0") p .R3'
+  System::Call '*(&w8 "runas") p .r3'
+  System::Call '*(&w${NSIS_MAX_STRLEN} "$1") p .r4'
+  System::Call '*(&w${NSIS_MAX_STRLEN} "${ELEVATED_SWITCH} $2") p .r5'
   ; SHELLEXECUTEINFOW on 64-bit Windows, its padding written out: 112 bytes,
   ; hProcess last.
   ; No box of the shell's: the caller says what went wrong.
-  System::Call '*(i 112, i ${ELEVATE_MASK}, p $HWNDPARENT, p R1, p R2, p R3, p 0, \
-    i ${SW_SHOWNORMAL}, i 0, p 0, p 0, p 0, p 0, i 0, i 0, p 0, p 0) p .R4'
-  System::Call 'shell32::ShellExecuteExW(p R4) i .R5'
-  StrCpy $R0 -1
-  ${If} $R5 <> 0
-    System::Call '*$R4(i, i, p, p, p, p, p, i, i, p, p, p, p, i, i, p, p .R6)'
-    ${If} $R6 P<> 0
-      System::Call 'kernel32::WaitForSingleObject(p R6, i ${WAIT_FOREVER})'
-      System::Call 'kernel32::GetExitCodeProcess(p R6, *i .R0)'
-      System::Call 'kernel32::CloseHandle(p R6)'
+  System::Call '*(i 112, i ${ELEVATE_MASK}, p $HWNDPARENT, p r3, p r4, p r5, p 0, \
+    i ${SW_SHOWNORMAL}, i 0, p 0, p 0, p 0, p 0, i 0, i 0, p 0, p 0) p .r6'
+  System::Call 'shell32::ShellExecuteExW(p r6) i .r7'
+  StrCpy $0 -1
+  ${If} $7 <> 0
+    System::Call '*$6(i, i, p, p, p, p, p, i, i, p, p, p, p, i, i, p, p .r8)'
+    ${If} $8 P<> 0
+      System::Call 'kernel32::WaitForSingleObject(p r8, i ${WAIT_FOREVER})'
+      System::Call 'kernel32::GetExitCodeProcess(p r8, *i .r0)'
+      System::Call 'kernel32::CloseHandle(p r8)'
     ${EndIf}
   ${EndIf}
-  System::Free $R4
-  System::Free $R3
-  System::Free $R2
-  System::Free $R1
-  Pop $R6
-  Pop $R5
-  Pop $R4
-  Pop $R3
-  Pop $R1
-  Pop $R2
-  Exch $R0
+  System::Free $6
+  System::Free $5
+  System::Free $4
+  System::Free $3
 FunctionEnd
 !macroend
 !insertmacro ELEVATE ""
@@ -503,7 +481,6 @@ FunctionEnd
 ; Called where the work begins, whichever way the folder came (/D=, the
 ; page, its Browse): what the folder page's leave function sets is lost.
 Function AppendProgramFolder
-  Push $0
   ${If} $InstalledIn == ""
     StrCpy $0 $INSTDIR 1 -1
     ${If} $0 == "\"
@@ -515,7 +492,6 @@ Function AppendProgramFolder
       StrCpy $INSTDIR "$INSTDIR\${LATIN_NAME}"
     ${EndIf}
   ${EndIf}
-  Pop $0
 FunctionEnd
 
 Function SkipFolderOnUpgrade
@@ -704,10 +680,9 @@ Section
       SetErrorLevel ${EXIT_NO_RIGHTS}
       Quit
     ${EndIf}
-    Push $EXEPATH
-    Push "/S /ALLUSERS /D=$INSTDIR"
+    StrCpy $1 $EXEPATH
+    StrCpy $2 "/S /ALLUSERS /D=$INSTDIR"
     Call Elevate
-    Pop $0
     ; The copy is silent: what went wrong is said here.
     ${If} $0 == -1
     ${OrIf} $0 == ${EXIT_NO_RIGHTS}
@@ -802,10 +777,9 @@ Function un.onInit
       ; write, in place (_?=): this process may be the copy the uninstaller
       ; made of itself in the user's temporary folder, which the user can
       ; replace before the consent is given.
-      Push "$INSTDIR\uninstall.exe"
-      Push '/ALLUSERS $R0 _?=$INSTDIR'
+      StrCpy $1 "$INSTDIR\uninstall.exe"
+      StrCpy $2 '/ALLUSERS $R0 _?=$INSTDIR'
       Call un.Elevate
-      Pop $0
       ; The copy shows its own pages and messages.
       ${If} $0 == -1
         MessageBox MB_OK|MB_ICONSTOP "$(UnNotAllowed)"
