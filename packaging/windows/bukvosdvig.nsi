@@ -18,10 +18,11 @@
 ; nothing then; with 2 where a file could not be removed (held open, say),
 ; the message naming it: the rest is removed, the entry kept for another try.
 ;
-; Without the rights, the shown installer (and uninstaller) for all users
-; starts itself again through UAC's consent (runas) with ELEVATED_SWITCH,
-; waits for that copy and ends with its exit status; a copy so started never
-; asks again. Built with -DTEST_SEAM (the test's builds only), it reads three
+; Without the rights, the shown installer for all users starts itself again
+; through UAC's consent (runas) with ELEVATED_SWITCH, and the uninstaller the
+; one in the installation folder, in place (never a copy in a folder the user
+; can write); each waits for that copy and ends with its exit status; a copy
+; so started never asks again, and takes no HKCU for the asking user's. Built with -DTEST_SEAM (the test's builds only), it reads three
 ; variables of its environment, which the copy inherits: with
 ; BUKVOSDVIG_TEST_ACCOUNT=User a run without the switch counts as a standard
 ; user's (Wine's limited token still counts as an administrator's), with
@@ -377,14 +378,8 @@ FunctionEnd
 
 Function .onInit
   SetRegView 64
-  StrCpy $0 0
-  ${IfNot} ${AtLeastWin7}
-    StrCpy $0 1
-  ${ElseIf} ${IsWin7}
-  ${AndIfNot} ${AtLeastServicePack} 1
-    StrCpy $0 1
-  ${EndIf}
-  ${If} $0 == 1
+  ; 7601: Windows 7 with Service Pack 1.
+  ${IfNot} ${AtLeastBuild} 7601
     MessageBox MB_OK|MB_ICONSTOP "$(OldWindows)" /SD IDOK
     SetErrorLevel 3
     Quit
@@ -778,7 +773,7 @@ Function un.onInit
       ; made of itself in the user's temporary folder, which the user can
       ; replace before the consent is given.
       StrCpy $1 "$INSTDIR\uninstall.exe"
-      StrCpy $2 '/ALLUSERS $R0 _?=$INSTDIR'
+      StrCpy $2 '/ALLUSERS _?=$INSTDIR'
       Call un.Elevate
       ; The copy shows its own pages and messages.
       ${If} $0 == -1

@@ -7,10 +7,15 @@
 # status 5; shown: a box, whose Cancel changes nothing and whose Retry, once it
 # is closed, goes on); the last page starts the program with the rights of the
 # user's desktop, not the installer's. An older version is refused, an older
-# Windows too; a folder the user chose is upgraded where it is; an install for
-# the user alone needs no administrator rights and its uninstall leaves
-# nothing; on Windows 7 the program installs and runs. Leaves screenshots in
-# WORKDIR. Skipped when a tool is missing (tests/skip.sh).
+# Windows too; a folder the user chose is upgraded where it is, and one typed
+# on the folder page gets the program's own folder in it; a held file, an
+# unwritable shortcut or entry, or a put-back that fails, each fails the
+# upgrade with the installed version kept (or the file named); the uninstall
+# for all users asked of a standard user runs the installation's uninstaller
+# with the rights; a held file makes the quiet uninstall fail and keep its
+# entry; an install for the user alone needs no administrator rights and its
+# uninstall leaves nothing; on Windows 7 the program installs and runs. Leaves
+# screenshots in WORKDIR. Skipped when a tool is missing (tests/skip.sh).
 # Every wait ends as soon as what it waits for is there, and after
 # BUKVOSDVIG_TEST_PATIENCE seconds (120 unless set) at most, saying what it waited for;
 # a file it is given that is not there, or a probe that does not run, fails
@@ -648,7 +653,7 @@ BUKVOSDVIG_TEST_ACCOUNT=User wine "$probe" desktop "$windows_folder\\uninstall.e
 uninstaller=$!
 if wait_for "the confirmation page of the uninstaller with the rights" shows "$uninstall_title" "will be uninstalled"; then
   elevated=$(for pid in $(running '/ELEVATED'); do tr '\0' ' ' <"/proc/$pid/cmdline"; done)
-  if [[ $elevated == *'Bukvosdvig'[/\\]'uninstall.exe'* && $elevated != *Au_* ]]; then
+  if [[ $elevated == "$windows_folder\\uninstall.exe /ELEVATED "* ]]; then
     echo "ok: the uninstaller with the rights is the installation's: $elevated"
   else
     fail "the uninstaller with the rights: [$elevated]"
