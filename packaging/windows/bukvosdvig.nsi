@@ -523,33 +523,31 @@ Function RunProgram
   Exec '"$INSTDIR\bukvosdvig.exe"'
 FunctionEnd
 
-; The installed files, named here alone: each step over them expands
-; FOR_EACH_FILE with its macro (the program first, the uninstaller last).
+; The installed files, named here alone, with what each is made of: each
+; step over them expands FOR_EACH_FILE with its macro (the program first,
+; the uninstaller, which WriteUninstaller makes, last).
 !macro FOR_EACH_FILE step
-  !insertmacro ${step} bukvosdvig.exe
-  !insertmacro ${step} LICENSE.txt
-  !insertmacro ${step} CHANGELOG.txt
-  !insertmacro ${step} uninstall.exe
+  !insertmacro ${step} bukvosdvig.exe "${EXE}"
+  !insertmacro ${step} LICENSE.txt "${LICENSE}"
+  !insertmacro ${step} CHANGELOG.txt "${CHANGELOG}"
+  !insertmacro ${step} uninstall.exe ""
 !macroend
-!define SOURCE_bukvosdvig.exe "${EXE}"
-!define SOURCE_LICENSE.txt "${LICENSE}"
-!define SOURCE_CHANGELOG.txt "${CHANGELOG}"
 
-!macro WRITE_NEW name
-  !if ${name} == uninstall.exe
+!macro WRITE_NEW name source
+  !if "${source}" == ""
     WriteUninstaller "$INSTDIR\${name}.new"
   !else
-    File "/oname=${name}.new" "${SOURCE_${name}}"
+    File "/oname=${name}.new" "${source}"
   !endif
 !macroend
-!macro DELETE_NEW name
+!macro DELETE_NEW name _
   Delete "$INSTDIR\${name}.new"
 !macroend
 ; Each new file is written beside the old one first (NAME.new); only when all
 ; are written do they take the old ones' places: each old file set aside
 ; (NAME.old), then each new one moved in. Where a move fails, Swap stops with
 ; $Failed set to the file and $Phase to the step it was in.
-!macro SET_ASIDE name
+!macro SET_ASIDE name _
   ${If} ${FileExists} "$INSTDIR\${name}"
     Delete "$INSTDIR\${name}.old"
     System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${name}", w "$INSTDIR\${name}.old", i 0) i .r0'
@@ -559,7 +557,7 @@ FunctionEnd
     ${EndIf}
   ${EndIf}
 !macroend
-!macro MOVE_IN name
+!macro MOVE_IN name _
   System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${name}.new", w "$INSTDIR\${name}", i 0) i .r0'
   ${If} $0 == 0
     StrCpy $Failed "${name}"
@@ -569,7 +567,7 @@ FunctionEnd
 ; Every file back where it was: a NAME.old is the old file, set aside by
 ; this swap; a NAME without one, once the moves in have begun, a new file.
 ; $Lost lists the files that could not be put back.
-!macro PUT_BACK name
+!macro PUT_BACK name _
   ${If} ${FileExists} "$INSTDIR\${name}.old"
     StrCpy $1 "$INSTDIR\${name}.old"
     !ifdef TEST_SEAM
@@ -586,7 +584,7 @@ FunctionEnd
   ${EndIf}
   Delete "$INSTDIR\${name}.new"
 !macroend
-!macro DROP_OLD name
+!macro DROP_OLD name _
   Delete "$INSTDIR\${name}.old"
 !macroend
 
@@ -790,7 +788,7 @@ FunctionEnd
 ; The program first: while it cannot go, everything else stays, and the
 ; entry can uninstall again (EXIT_RUNNING). Another file that cannot go is
 ; named in $Failed, and the uninstaller stays with the entry.
-!macro REMOVE name
+!macro REMOVE name _
   !if ${name} == uninstall.exe
     ${If} $Failed == ""
       Delete "$INSTDIR\${name}"
