@@ -51,6 +51,7 @@ RETURN_RESPONSES = {
     5: "packageInUse",
     6: "custom",  # no administrator rights for all users
     7: "alreadyInstalled",  # installed the other way (all users or one user)
+    8: "custom",  # failed, and a file of the installation could not be put back
 }
 # winget's scope, and the installer's switch for it.
 SCOPES = {"machine": "/ALLUSERS", "user": "/CURRENTUSER"}
