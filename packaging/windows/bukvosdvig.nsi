@@ -208,6 +208,8 @@ LangString UnNotAllowed ${LANG_ENGLISH} "Windows did not give the administrator 
 LangString UnNotAllowed ${LANG_RUSSIAN} "Windows не дала прав администратора, которые нужны для удаления программы «${NAME}» для всех пользователей; ничего не изменено."
 LangString NotElevated ${LANG_ENGLISH} "The installation for all users did not finish (exit status $0); the installation as it was is kept."
 LangString NotElevated ${LANG_RUSSIAN} "Установка для всех пользователей не завершилась (код выхода $0); прежняя установка оставлена как была."
+LangString NotElevatedLost ${LANG_ENGLISH} "The installation for all users did not finish (exit status $0), and could not put back every file of the installed version: each is left beside its place as NAME.old. Rename them back, or install again."
+LangString NotElevatedLost ${LANG_RUSSIAN} "Установка для всех пользователей не завершилась (код выхода $0) и не смогла вернуть на место все файлы установленной версии: каждый оставлен рядом как ИМЯ.old. Переименуйте их обратно или установите программу снова."
 LangString OtherForAll ${LANG_ENGLISH} "${NAME} is installed for all users of this computer, in $OtherIn. Install it for all users, or uninstall that first (Settings, Apps) to install it for yourself alone."
 LangString OtherForAll ${LANG_RUSSIAN} "Программа «${NAME}» уже установлена для всех пользователей компьютера, в папку $OtherIn. Установите её для всех пользователей или сначала удалите ту (Параметры, Приложения), чтобы установить только для себя."
 LangString OtherForUser ${LANG_ENGLISH} "${NAME} is installed for you alone, in $OtherIn. Install it for yourself alone, or uninstall that first (Settings, Apps) to install it for all users."
@@ -681,6 +683,8 @@ Section
     ${OrIf} $0 == ${EXIT_NO_RIGHTS}
       MessageBox MB_OK|MB_ICONSTOP "$(NotAllowed)"
       StrCpy $0 ${EXIT_NO_RIGHTS}
+    ${ElseIf} $0 == ${EXIT_NOT_RESTORED}
+      MessageBox MB_OK|MB_ICONSTOP "$(NotElevatedLost)"
     ${ElseIf} $0 != 0
       MessageBox MB_OK|MB_ICONSTOP "$(NotElevated)"
     ${EndIf}

@@ -537,7 +537,7 @@ as_standard_user() {
     shift
   done
   run_shown "$1" /ALLUSERS || fail "the installer's first pages"
-  unset BUKVOSDVIG_TEST_ACCOUNT BUKVOSDVIG_TEST_ELEVATED_ACCOUNT BUKVOSDVIG_TEST_REFUSED
+  unset BUKVOSDVIG_TEST_ACCOUNT BUKVOSDVIG_TEST_ELEVATED_ACCOUNT BUKVOSDVIG_TEST_REFUSED BUKVOSDVIG_TEST_FAIL
   if wait_for "the box that says why it stopped" shows "$setup_title" "$2"; then
     box=$(texts "$setup_title" | grep -- "$2" | head -n 1)
     echo "ok: a message box: $box"
@@ -559,6 +559,20 @@ else
 fi
 kill "$holder" 2>/dev/null
 wait "$holder" 2>/dev/null || true
+# The copy with the rights is silent: the box that says the program could not
+# be put back is the asking copy's.
+wine "$probe" hold "$windows_folder\\LICENSE.txt" 600 </dev/null >"$work/hold.log" 2>&1 &
+holder=$!
+if wait_for "LICENSE.txt to be held" grep -q holding "$work/hold.log"; then
+  as_standard_user BUKVOSDVIG_TEST_FAIL=put-back "$work/seam-setup.exe" "could not put back" lost
+  check "exit status of a reinstall that cannot put the program back" 8 "$exit_status"
+else
+  fail "LICENSE.txt could not be held"
+fi
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null || true
+[[ -e $folder/bukvosdvig.exe.old ]] && mv "$folder/bukvosdvig.exe.old" "$folder/bukvosdvig.exe"
+installed_intact "after the program put back by hand, again" "$version"
 as_standard_user BUKVOSDVIG_TEST_REFUSED=1 "$work/seam-newer-setup.exe" "did not give" refused
 check "exit status when the rights are refused" 6 "$exit_status"
 installed_intact "after the refused rights" "$version"
