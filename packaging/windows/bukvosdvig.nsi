@@ -22,16 +22,17 @@
 ; through UAC's consent (runas) with ELEVATED_SWITCH, and the uninstaller the
 ; one in the installation folder, in place (never a copy in a folder the user
 ; can write); each waits for that copy and ends with its exit status; a copy
-; so started never asks again, and takes no HKCU for the asking user's. Built with -DTEST_SEAM (the test's builds only), it reads three
-; variables of its environment, which the copy inherits: with
+; so started never asks again, and takes no HKCU for the asking user's.
+;
+; Built with -DTEST_SEAM (the test's builds only), it reads from its
+; environment, which the copy inherits, what Wine cannot do: with
 ; BUKVOSDVIG_TEST_ACCOUNT=User a run without the switch counts as a standard
 ; user's (Wine's limited token still counts as an administrator's), with
 ; BUKVOSDVIG_TEST_ELEVATED_ACCOUNT=User a run with it too (as where UAC is off
-; and the account a standard one), and with BUKVOSDVIG_TEST_REFUSED=1 the
-; shell is asked to start a file that is not there, so that it fails as when
-; the user says No. With BUKVOSDVIG_TEST_FAIL=registry the uninstall entry's
-; writes fail, and with BUKVOSDVIG_TEST_FAIL=put-back the moves that put the
-; old files back, as Wine cannot make them fail.
+; and the account a standard one); BUKVOSDVIG_TEST_REFUSED=1 has the shell
+; start a file that is not there, failing as when the user says No;
+; BUKVOSDVIG_TEST_FAIL=registry fails the uninstall entry's writes, and
+; BUKVOSDVIG_TEST_FAIL=put-back the moves that put the old files back.
 ;
 ; makensis -INPUTCHARSET UTF8 -DVERSION=1.2.3 -DEXE=bukvosdvig.exe -DICON=bukvosdvig.ico
 ;          -DLICENSE=LICENSE.txt -DCHANGELOG=CHANGELOG.txt -DWIZARD=wizard.bmp -DHEADER=header.bmp
@@ -46,16 +47,15 @@ Target amd64-unicode
 ; The same sources give the same installer: no file dates inside it.
 SetDateSave off
 SetCompressor /SOLID lzma
-; The installer runs with the rights of whoever starts it: an install for one
-; user needs no more, and one for all users asks for them (runas) for its
-; work alone, so that what the last page starts runs as the user, not as the
-; administrator who allowed the install.
+; The rights of whoever starts it: an install for all users asks for them
+; (runas) for its work alone, so that what the last page starts runs as the
+; user, not as the administrator who allowed the install.
 RequestExecutionLevel user
 ManifestDPIAware true
-; The common controls of Windows' own look, whose buttons can show the shield.
+; Windows' own look of the common controls, whose buttons can show the shield.
 XPStyle on
 ; A file that cannot be written is retried or the install given up, never
-; skipped: a skipped file would make an installation in part.
+; skipped into an installation in part.
 AllowSkipFiles off
 
 !define NAME "Буквосдвиг"
@@ -68,9 +68,9 @@ AllowSkipFiles off
 !define ERROR_ACCESS_DENIED 5
 !define MOVEFILE_REPLACE_EXISTING 1
 !define MOVEFILE_DELAY_UNTIL_REBOOT 4
+!define EXIT_FAILED 2
 !define EXIT_RUNNING 5
 !define EXIT_NO_RIGHTS 6
-!define EXIT_FAILED 2
 !define EXIT_OTHER_MODE 7
 !define EXIT_NOT_RESTORED 8
 !define ELEVATED_SWITCH "/ELEVATED"
@@ -111,14 +111,14 @@ BrandingText "${NAME} ${VERSION}"
 
 Var Mode          ; "all" or "user"
 Var ModeGiven     ; 1 where the command line or an installation settled it
-Var FolderGiven   ; 1 where /D gave the folder
+Var FolderGiven   ; the folder /D gave, or empty
 Var Installed     ; the version installed in this mode, or empty
 Var InstalledIn   ; where it is
 Var AllUsersRadio
 Var Admin         ; 1 where this process has administrator rights
 Var Elevated      ; 1 where this process was started with ELEVATED_SWITCH
 Var Failed        ; the file that could not be put in place, or removed
-Var Lost          ; the file that could not be put back, or empty
+Var Lost          ; the files that could not be put back, or empty
 Var Phase         ; how far the swap got: "aside" or "in"
 Var OtherIn       ; the folder of the installation of the other mode, or empty
 !ifdef TEST_SEAM
@@ -135,9 +135,9 @@ Var OtherIn       ; the folder of the installation of the other mode, or empty
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !define MUI_LICENSEPAGE_TEXT_TOP "$(LicenseTop)"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenseBottom)"
-; On an upgrade the licence page's Next starts the work (the folder page is
-; skipped), on a new installation the folder page's Install: where that asks
-; for the administrator's consent, the button shows the shield.
+; The button that starts the work (the licence page's Next on an upgrade, the
+; folder page is skipped then; else the folder page's Install) shows the
+; shield where it asks for the administrator's consent.
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW ShieldOnUpgrade
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 Page custom ModePage ModePageLeave
@@ -231,10 +231,20 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} FileDescription "${NAME} ${VERSION} Setup"
 VIAddVersionKey /LANG=${LANG_ENGLISH} CompanyName "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} LegalCopyright "Copyright (c) 2026 the bukvosdvig authors, MIT License"
 
+; Says TEXT with the stop icon (no box where silent) and ends with STATUS:
+; HOW is Quit, or, in a section, Abort, which ends it as a failed install.
+!macro STOP status text how
+  MessageBox MB_OK|MB_ICONSTOP "${text}" /SD IDOK
+  SetErrorLevel ${status}
+  ${how}
+!macroend
+
+; The functions both the installer and the uninstaller (un.) call. Like the
+; other functions here, they change $0-$9 as they like.
+!macro SHARED un
 ; Asks, while the program runs, for it to be closed: Retry looks again, Cancel
 ; (and a silent run) ends with EXIT_RUNNING before anything is changed. The
 ; mutex of another user's copy cannot be opened, but is there all the same.
-!macro WAIT_UNTIL_CLOSED un
 Function ${un}WaitUntilClosed
   ${Do}
     System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${RUNNING_MUTEX}") p .r0 ?e'
@@ -250,21 +260,14 @@ Function ${un}WaitUntilClosed
     again:
   ${Loop}
 FunctionEnd
-!macroend
-!insertmacro WAIT_UNTIL_CLOSED ""
-!insertmacro WAIT_UNTIL_CLOSED "un."
 
-; Sets $Admin and $Elevated from the account and the command line. Like the
-; other functions here, it changes $0-$9 as it likes.
-!macro READ_RIGHTS un
+; Sets $Admin and $Elevated from the account and the command line.
 Function ${un}ReadRights
   ${${un}GetParameters} $0
+  StrCpy $Elevated 0
   ClearErrors
   ${${un}GetOptions} $0 "${ELEVATED_SWITCH}" $1
-  StrCpy $Elevated 0
-  ${IfNot} ${Errors}
-    StrCpy $Elevated 1
-  ${EndIf}
+  ${IfNotThen} ${Errors} ${|} StrCpy $Elevated 1 ${|}
   UserInfo::GetAccountType
   Pop $0
   !ifdef TEST_SEAM
@@ -273,37 +276,38 @@ Function ${un}ReadRights
     ${Else}
       ReadEnvStr $1 BUKVOSDVIG_TEST_ELEVATED_ACCOUNT
     ${EndIf}
-    ${If} $1 != ""
-      StrCpy $0 $1
-    ${EndIf}
+    ${IfThen} $1 != "" ${|} StrCpy $0 $1 ${|}
   !endif
   StrCpy $Admin 0
-  ${If} $0 == Admin
-    StrCpy $Admin 1
-  ${EndIf}
+  ${IfThen} $0 == Admin ${|} StrCpy $Admin 1 ${|}
 FunctionEnd
-!macroend
-!insertmacro READ_RIGHTS ""
-!insertmacro READ_RIGHTS "un."
+
+; Sets $Mode from the command line: "user", "all", or empty without either.
+Function ${un}ReadModeSwitch
+  ${${un}GetParameters} $0
+  StrCpy $Mode ""
+  ClearErrors
+  ${${un}GetOptions} $0 "/ALLUSERS" $1
+  ${IfNotThen} ${Errors} ${|} StrCpy $Mode all ${|}
+  ClearErrors
+  ${${un}GetOptions} $0 "/CURRENTUSER" $1
+  ${IfNotThen} ${Errors} ${|} StrCpy $Mode user ${|}
+FunctionEnd
 
 ; Starts the program $1 with the rights (ELEVATED_SWITCH and the parameters
 ; $2), waits for it and sets $0 to its exit status, or to -1 where Windows
 ; did not start it (the user said No, or the shell could not): the copy's
 ; own status, not what it left behind.
-!macro ELEVATE un
 Function ${un}Elevate
   !ifdef TEST_SEAM
     ReadEnvStr $0 BUKVOSDVIG_TEST_REFUSED
-    ${If} $0 == 1
-      StrCpy $1 "$1.refused"
-    ${EndIf}
+    ${IfThen} $0 == 1 ${|} StrCpy $1 "$1.refused" ${|}
   !endif
   System::Call '*(&w8 "runas") p .r3'
   System::Call '*(&w${NSIS_MAX_STRLEN} "$1") p .r4'
   System::Call '*(&w${NSIS_MAX_STRLEN} "${ELEVATED_SWITCH} $2") p .r5'
   ; SHELLEXECUTEINFOW on 64-bit Windows, its padding written out: 112 bytes,
-  ; hProcess last.
-  ; No box of the shell's: the caller says what went wrong.
+  ; hProcess last. No box of the shell's: the caller says what went wrong.
   System::Call '*(i 112, i ${ELEVATE_MASK}, p $HWNDPARENT, p r3, p r4, p r5, p 0, \
     i ${SW_SHOWNORMAL}, i 0, p 0, p 0, p 0, p 0, i 0, i 0, p 0, p 0) p .r6'
   System::Call 'shell32::ShellExecuteExW(p r6) i .r7'
@@ -322,59 +326,46 @@ Function ${un}Elevate
   System::Free $3
 FunctionEnd
 !macroend
-!insertmacro ELEVATE ""
-!insertmacro ELEVATE "un."
+!insertmacro SHARED ""
+!insertmacro SHARED "un."
 
 ; Sets $OtherIn to the folder of an installation of the mode that is not
-; $Mode: one entry in "Apps and features" and one shortcut, never two. The
-; copy started with the rights may run in the administrator's account, whose
-; HKCU is not the user's: it takes what the user's own copy found, which
-; asks only where it found none.
-Function ReadOtherMode
+; $Mode, and says where it is: one entry in "Apps and features" and one
+; shortcut, never two. The copy started with the rights may run in the
+; administrator's account, whose HKCU is not the user's: it takes what the
+; user's own copy found, which asks only where it found none.
+Function FindOtherMode
   ${If} $Mode == user
     ReadRegStr $OtherIn HKLM "${UNINSTALL_KEY}" InstallLocation
+    StrCpy $0 "$(OtherForAll)"
   ${ElseIf} $Elevated == 1
     StrCpy $OtherIn ""
   ${Else}
     ReadRegStr $OtherIn HKCU "${UNINSTALL_KEY}" InstallLocation
+    StrCpy $0 "$(OtherForUser)"
   ${EndIf}
-FunctionEnd
-
-Function SayOtherMode
-  ${If} $Mode == user
-    MessageBox MB_OK|MB_ICONEXCLAMATION "$(OtherForAll)" /SD IDOK
-  ${Else}
-    MessageBox MB_OK|MB_ICONEXCLAMATION "$(OtherForUser)" /SD IDOK
-  ${EndIf}
+  ${IfThen} $OtherIn != "" ${|} MessageBox MB_OK|MB_ICONEXCLAMATION $0 /SD IDOK ${|}
 FunctionEnd
 
 ; Sets the shell folders and SHCTX to $Mode, and reads what is installed in it.
 Function UseMode
-  ${If} $Mode == user
-    SetShellVarContext current
-  ${Else}
-    SetShellVarContext all
-  ${EndIf}
+  SetShellVarContext all
+  ${IfThen} $Mode == user ${|} SetShellVarContext current ${|}
   ReadRegStr $Installed SHCTX "${UNINSTALL_KEY}" DisplayVersion
   ReadRegStr $InstalledIn SHCTX "${UNINSTALL_KEY}" InstallLocation
   ${If} $Installed != ""
-    ; 0 equal, 1 this one newer, 2 the installed one newer.
     ${VersionCompare} "${VERSION}" "$Installed" $0
+    ; 2: the installed one is newer.
     ${If} $0 == 2
-      MessageBox MB_OK|MB_ICONSTOP "$(Downgrade)" /SD IDOK
-      SetErrorLevel 4
-      Quit
+      !insertmacro STOP 4 "$(Downgrade)" Quit
     ${EndIf}
   ${EndIf}
   ; An upgrade stays where the installed version is.
   ${If} $InstalledIn != ""
     StrCpy $INSTDIR $InstalledIn
-  ${ElseIf} $FolderGiven != 1
-    ${If} $Mode == user
-      StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${LATIN_NAME}"
-    ${Else}
-      StrCpy $INSTDIR "$PROGRAMFILES64\${LATIN_NAME}"
-    ${EndIf}
+  ${ElseIf} $FolderGiven == ""
+    StrCpy $INSTDIR "$PROGRAMFILES64\${LATIN_NAME}"
+    ${IfThen} $Mode == user ${|} StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${LATIN_NAME}" ${|}
   ${EndIf}
 FunctionEnd
 
@@ -382,52 +373,32 @@ Function .onInit
   SetRegView 64
   ; 7601: Windows 7 with Service Pack 1.
   ${IfNot} ${AtLeastBuild} 7601
-    MessageBox MB_OK|MB_ICONSTOP "$(OldWindows)" /SD IDOK
-    SetErrorLevel 3
-    Quit
+    !insertmacro STOP 3 "$(OldWindows)" Quit
   ${EndIf}
-  ; Shown, before the first page, not after the user has gone through them
-  ; (and again when the work begins).
-  ${IfNot} ${Silent}
-    Call WaitUntilClosed
-  ${EndIf}
+  ; Before the first page, not after the user has gone through them (and
+  ; again where the work begins).
+  ${IfNotThen} ${Silent} ${|} Call WaitUntilClosed ${|}
   Call ReadRights
   !ifdef TEST_SEAM
     ReadEnvStr $FailSeam BUKVOSDVIG_TEST_FAIL
   !endif
-  StrCpy $FolderGiven 0
-  ${If} $INSTDIR != ""
-    StrCpy $FolderGiven 1
-  ${EndIf}
+  StrCpy $FolderGiven $INSTDIR
   ; An installation for this user is the one this user upgrades; otherwise
   ; all users, unless asked.
   StrCpy $ModeGiven 1
-  ${GetParameters} $R0
-  ClearErrors
-  ${GetOptions} $R0 "/CURRENTUSER" $R1
-  ${IfNot} ${Errors}
-    StrCpy $Mode user
-  ${Else}
-    ClearErrors
-    ${GetOptions} $R0 "/ALLUSERS" $R1
-    ${IfNot} ${Errors}
-      StrCpy $Mode all
-    ${Else}
-      ReadRegStr $R1 HKCU "${UNINSTALL_KEY}" InstallLocation
-      ReadRegStr $R2 HKLM "${UNINSTALL_KEY}" InstallLocation
-      ${If} $R1 != ""
-        StrCpy $Mode user
-      ${ElseIf} $R2 != ""
-        StrCpy $Mode all
-      ${Else}
-        StrCpy $Mode all
-        StrCpy $ModeGiven 0
-      ${EndIf}
+  Call ReadModeSwitch
+  ${If} $Mode == ""
+    ReadRegStr $R1 HKCU "${UNINSTALL_KEY}" InstallLocation
+    ReadRegStr $R2 HKLM "${UNINSTALL_KEY}" InstallLocation
+    StrCpy $Mode all
+    ${If} $R1 != ""
+      StrCpy $Mode user
+    ${ElseIf} $R2 == ""
+      StrCpy $ModeGiven 0
     ${EndIf}
   ${EndIf}
-  Call ReadOtherMode
+  Call FindOtherMode
   ${If} $OtherIn != ""
-    Call SayOtherMode
     SetErrorLevel ${EXIT_OTHER_MODE}
     Quit
   ${EndIf}
@@ -435,9 +406,7 @@ Function .onInit
 FunctionEnd
 
 Function ModePage
-  ${If} $ModeGiven == 1
-    Abort
-  ${EndIf}
+  ${IfThen} $ModeGiven == 1 ${|} Abort ${|}
   !insertmacro MUI_HEADER_TEXT "$(ModeTitle)" "$(ModeSubtitle)"
   Call ShieldOff
   nsDialogs::Create 1018
@@ -458,17 +427,11 @@ FunctionEnd
 
 Function ModePageLeave
   ${NSD_GetState} $AllUsersRadio $0
-  ${If} $0 == ${BST_CHECKED}
-    StrCpy $Mode all
-  ${Else}
-    StrCpy $Mode user
-  ${EndIf}
+  StrCpy $Mode user
+  ${IfThen} $0 == ${BST_CHECKED} ${|} StrCpy $Mode all ${|}
   ; The page stays, for the other choice.
-  Call ReadOtherMode
-  ${If} $OtherIn != ""
-    Call SayOtherMode
-    Abort
-  ${EndIf}
+  Call FindOtherMode
+  ${IfThen} $OtherIn != "" ${|} Abort ${|}
   Call UseMode
 FunctionEnd
 
@@ -480,9 +443,7 @@ FunctionEnd
 Function AppendProgramFolder
   ${If} $InstalledIn == ""
     StrCpy $0 $INSTDIR 1 -1
-    ${If} $0 == "\"
-      StrCpy $INSTDIR $INSTDIR -1
-    ${EndIf}
+    ${IfThen} $0 == "\" ${|} StrCpy $INSTDIR $INSTDIR -1 ${|}
     ${GetFileName} $INSTDIR $0
     ${If} $0 != "${LATIN_NAME}"
     ${AndIf} $0 != "${NAME}"
@@ -492,9 +453,7 @@ Function AppendProgramFolder
 FunctionEnd
 
 Function SkipFolderOnUpgrade
-  ${If} $InstalledIn != ""
-    Abort
-  ${EndIf}
+  ${IfThen} $InstalledIn != "" ${|} Abort ${|}
 FunctionEnd
 
 Function ShieldWhereAsked
@@ -573,14 +532,10 @@ FunctionEnd
   ${If} ${FileExists} "$INSTDIR\${name}.old"
     StrCpy $1 "$INSTDIR\${name}.old"
     !ifdef TEST_SEAM
-      ${If} $FailSeam == put-back
-        StrCpy $1 "$1.not-there"
-      ${EndIf}
+      ${IfThen} $FailSeam == put-back ${|} StrCpy $1 "$1.not-there" ${|}
     !endif
     System::Call 'kernel32::MoveFileExW(w r1, w "$INSTDIR\${name}", i ${MOVEFILE_REPLACE_EXISTING}) i .r0'
-    ${If} $0 == 0
-      StrCpy $Lost "$Lost$\r$\n$INSTDIR\${name}.old"
-    ${EndIf}
+    ${IfThen} $0 == 0 ${|} StrCpy $Lost "$Lost$\r$\n$INSTDIR\${name}.old" ${|}
   ${ElseIf} $Phase == in
     Delete "$INSTDIR\${name}"
   ${EndIf}
@@ -605,13 +560,9 @@ Function PutBack
   StrCpy $Lost ""
   !insertmacro FOR_EACH_FILE PUT_BACK
   ${If} $Lost != ""
-    MessageBox MB_OK|MB_ICONSTOP "$(NotRestored)" /SD IDOK
-    SetErrorLevel ${EXIT_NOT_RESTORED}
-  ${Else}
-    MessageBox MB_OK|MB_ICONSTOP $0 /SD IDOK
-    SetErrorLevel ${EXIT_FAILED}
+    !insertmacro STOP ${EXIT_NOT_RESTORED} "$(NotRestored)" Abort
   ${EndIf}
-  Abort
+  !insertmacro STOP ${EXIT_FAILED} $0 Abort
 FunctionEnd
 
 ; The shortcut and the uninstall entry of $INSTDIR; sets the error flag where
@@ -634,11 +585,8 @@ Function Record
   ; Quiet, the uninstaller runs in place (_?=, last and unquoted): started
   ; otherwise it copies itself away, starts the copy and returns 0 at once,
   ; and a deployment tool would take that for the uninstall's status.
-  ${If} $Mode == user
-    StrCpy $1 /CURRENTUSER
-  ${Else}
-    StrCpy $1 /ALLUSERS
-  ${EndIf}
+  StrCpy $1 /ALLUSERS
+  ${IfThen} $Mode == user ${|} StrCpy $1 /CURRENTUSER ${|}
   WriteRegStr SHCTX "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\uninstall.exe" $1'
   WriteRegStr SHCTX "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" $1 /S _?=$INSTDIR'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" NoModify 1
@@ -647,9 +595,7 @@ Function Record
   ; The version last: where a write fails, the entry still names the old.
   WriteRegStr SHCTX "${UNINSTALL_KEY}" DisplayVersion "${VERSION}"
   !ifdef TEST_SEAM
-    ${If} $FailSeam == registry
-      SetErrors
-    ${EndIf}
+    ${IfThen} $FailSeam == registry ${|} SetErrors ${|}
   !endif
 FunctionEnd
 
@@ -665,32 +611,25 @@ Section
   Call WaitUntilClosed
   Call AppendProgramFolder
   ; For all users without the rights: this same installer does the work
-  ; silently with them, and its exit status is this one's. A copy started so,
-  ; or a silent run, that has not got them ends here.
+  ; silently with them, and its exit status is this one's; the copy being
+  ; silent, what went wrong is said here. A silent run, or a copy so
+  ; started, cannot ask: as if refused.
   ${If} $Mode == all
   ${AndIf} $Admin != 1
-    ${If} ${Silent}
-    ${OrIf} $Elevated == 1
-      MessageBox MB_OK|MB_ICONSTOP "$(NotAllowed)" /SD IDOK
-      SetErrorLevel ${EXIT_NO_RIGHTS}
-      Quit
+    StrCpy $0 -1
+    ${IfNot} ${Silent}
+    ${AndIf} $Elevated != 1
+      StrCpy $1 $EXEPATH
+      StrCpy $2 "/S /ALLUSERS /D=$INSTDIR"
+      Call Elevate
     ${EndIf}
-    StrCpy $1 $EXEPATH
-    StrCpy $2 "/S /ALLUSERS /D=$INSTDIR"
-    Call Elevate
-    ; The copy is silent: what went wrong is said here.
     ${If} $0 == -1
     ${OrIf} $0 == ${EXIT_NO_RIGHTS}
-      MessageBox MB_OK|MB_ICONSTOP "$(NotAllowed)"
-      StrCpy $0 ${EXIT_NO_RIGHTS}
+      !insertmacro STOP ${EXIT_NO_RIGHTS} "$(NotAllowed)" Quit
     ${ElseIf} $0 == ${EXIT_NOT_RESTORED}
-      MessageBox MB_OK|MB_ICONSTOP "$(NotElevatedLost)"
+      !insertmacro STOP $0 "$(NotElevatedLost)" Quit
     ${ElseIf} $0 != 0
-      MessageBox MB_OK|MB_ICONSTOP "$(NotElevated)"
-    ${EndIf}
-    ${If} $0 != 0
-      SetErrorLevel $0
-      Quit
+      !insertmacro STOP $0 "$(NotElevated)" Quit
     ${EndIf}
     Return
   ${EndIf}
@@ -739,48 +678,33 @@ Function un.onInit
   ${EndIf}
   ; The entry says which installation this is; an uninstaller started by
   ; hand finds it by its folder.
-  ClearErrors
-  ${un.GetOptions} $R0 "/CURRENTUSER" $R1
-  ${IfNot} ${Errors}
-    StrCpy $Mode user
-  ${Else}
-    ClearErrors
-    ${un.GetOptions} $R0 "/ALLUSERS" $R1
-    ${IfNot} ${Errors}
-      StrCpy $Mode all
-    ${Else}
-      ReadRegStr $R2 HKCU "${UNINSTALL_KEY}" InstallLocation
-      StrCpy $Mode all
-      ${If} $R2 == $INSTDIR
-        StrCpy $Mode user
-      ${EndIf}
-    ${EndIf}
+  Call un.ReadModeSwitch
+  ${If} $Mode == ""
+    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" InstallLocation
+    StrCpy $Mode all
+    ${IfThen} $0 == $INSTDIR ${|} StrCpy $Mode user ${|}
   ${EndIf}
   ${If} $Mode == user
     SetShellVarContext current
   ${Else}
     SetShellVarContext all
-    ; Without the rights, the uninstaller again with them, once; its exit
-    ; status is this one's. Silent, or so started, without them: nothing done.
+    ; Without the rights, the uninstaller again with them, once: the one in
+    ; the installation folder, which only administrators may write, in place
+    ; (_?=), as this process may be the copy the uninstaller made of itself
+    ; in the user's temporary folder, which the user can replace before the
+    ; consent is given. Its exit status is this one's, its pages and messages
+    ; its own. Silent, or so started, it cannot ask: as if refused.
     Call un.ReadRights
     ${If} $Admin != 1
-      ${If} ${Silent}
-      ${OrIf} $Elevated == 1
-        MessageBox MB_OK|MB_ICONSTOP "$(UnNotAllowed)" /SD IDOK
-        SetErrorLevel ${EXIT_NO_RIGHTS}
-        Quit
+      StrCpy $0 -1
+      ${IfNot} ${Silent}
+      ${AndIf} $Elevated != 1
+        StrCpy $1 "$INSTDIR\uninstall.exe"
+        StrCpy $2 '/ALLUSERS _?=$INSTDIR'
+        Call un.Elevate
       ${EndIf}
-      ; The one in the installation folder, which only administrators may
-      ; write, in place (_?=): this process may be the copy the uninstaller
-      ; made of itself in the user's temporary folder, which the user can
-      ; replace before the consent is given.
-      StrCpy $1 "$INSTDIR\uninstall.exe"
-      StrCpy $2 '/ALLUSERS _?=$INSTDIR'
-      Call un.Elevate
-      ; The copy shows its own pages and messages.
       ${If} $0 == -1
-        MessageBox MB_OK|MB_ICONSTOP "$(UnNotAllowed)"
-        StrCpy $0 ${EXIT_NO_RIGHTS}
+        !insertmacro STOP ${EXIT_NO_RIGHTS} "$(UnNotAllowed)" Quit
       ${EndIf}
       SetErrorLevel $0
       Quit
@@ -794,9 +718,7 @@ FunctionEnd
 ; named in $Failed, and the uninstaller stays with the entry.
 !macro REMOVE name _
   !if ${name} == uninstall.exe
-    ${If} $Failed == ""
-      Delete "$INSTDIR\${name}"
-    ${EndIf}
+    ${IfThen} $Failed == "" ${|} Delete "$INSTDIR\${name}" ${|}
   !else
     ClearErrors
     Delete "$INSTDIR\${name}"
@@ -818,9 +740,7 @@ Section Uninstall
   Delete "$SMPROGRAMS\${NAME} (${LATIN_NAME}).lnk"
   ; What is left, and the entry to remove it with, stay for another try.
   ${If} $Failed != ""
-    MessageBox MB_OK|MB_ICONSTOP "$(NotRemoved)" /SD IDOK
-    SetErrorLevel ${EXIT_FAILED}
-    Abort
+    !insertmacro STOP ${EXIT_FAILED} "$(NotRemoved)" Abort
   ${EndIf}
   ; Run in place (_?=), this very file cannot go while it runs (nor be moved:
   ; the uninstaller reads itself): a copy of it in a temporary folder
