@@ -24,15 +24,13 @@
 ; can write); each waits for that copy and ends with its exit status; a copy
 ; so started never asks again, and takes no HKCU for the asking user's.
 ;
-; Built with -DTEST_SEAM (the test's builds only), it reads from its
-; environment, which the copy inherits, what Wine cannot do: with
-; BUKVOSDVIG_TEST_ACCOUNT=User a run without the switch counts as a standard
-; user's (Wine's limited token still counts as an administrator's), with
-; BUKVOSDVIG_TEST_ELEVATED_ACCOUNT=User a run with it too (as where UAC is off
-; and the account a standard one); BUKVOSDVIG_TEST_REFUSED=1 has the shell
-; start a file that is not there, failing as when the user says No;
-; BUKVOSDVIG_TEST_FAIL=registry fails the uninstall entry's writes, and
-; BUKVOSDVIG_TEST_FAIL=put-back the moves that put the old files back.
+; Built with -DTEST_SEAM (the test's builds only), it takes what Wine cannot
+; do from its environment, which the copy inherits: BUKVOSDVIG_TEST_ACCOUNT=User
+; makes a run without the switch a standard user's (Wine's limited token counts
+; as an administrator's), BUKVOSDVIG_TEST_ELEVATED_ACCOUNT=User one with it (UAC
+; off); BUKVOSDVIG_TEST_REFUSED=1 refuses the consent (the shell is asked to
+; start a file that is not there); BUKVOSDVIG_TEST_FAIL=registry or put-back
+; fails the uninstall entry's writes or the moves that put old files back.
 ;
 ; makensis -INPUTCHARSET UTF8 -DVERSION=1.2.3 -DEXE=bukvosdvig.exe -DICON=bukvosdvig.ico
 ;          -DLICENSE=LICENSE.txt -DCHANGELOG=CHANGELOG.txt -DWIZARD=wizard.bmp -DHEADER=header.bmp
@@ -75,9 +73,8 @@ AllowSkipFiles off
 !define EXIT_NOT_RESTORED 8
 !define ELEVATED_SWITCH "/ELEVATED"
 !define CLEANUP_SWITCH "/CLEANUP"
-!define SEE_MASK_NOCLOSEPROCESS 0x40
-!define SEE_MASK_FLAG_NO_UI 0x400
-!define /math ELEVATE_MASK ${SEE_MASK_NOCLOSEPROCESS} | ${SEE_MASK_FLAG_NO_UI}
+; SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI
+!define ELEVATE_MASK 0x440
 !define WAIT_FOREVER -1
 
 Name "$(ProgramName)" "$(ProgramNameInText)"
@@ -239,8 +236,7 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} LegalCopyright "Copyright (c) 2026 the buk
   ${how}
 !macroend
 
-; The functions both the installer and the uninstaller (un.) call. Like the
-; other functions here, they change $0-$9 as they like.
+; Of the installer and the uninstaller (un.); like all here, they change $0-$9.
 !macro SHARED un
 ; Asks, while the program runs, for it to be closed: Retry looks again, Cancel
 ; (and a silent run) ends with EXIT_RUNNING before anything is changed. The
@@ -271,11 +267,8 @@ Function ${un}ReadRights
   UserInfo::GetAccountType
   Pop $0
   !ifdef TEST_SEAM
-    ${If} $Elevated == 0
-      ReadEnvStr $1 BUKVOSDVIG_TEST_ACCOUNT
-    ${Else}
-      ReadEnvStr $1 BUKVOSDVIG_TEST_ELEVATED_ACCOUNT
-    ${EndIf}
+    ReadEnvStr $1 BUKVOSDVIG_TEST_ACCOUNT
+    ${IfThen} $Elevated == 1 ${|} ReadEnvStr $1 BUKVOSDVIG_TEST_ELEVATED_ACCOUNT ${|}
     ${IfThen} $1 != "" ${|} StrCpy $0 $1 ${|}
   !endif
   StrCpy $Admin 0
@@ -295,10 +288,15 @@ Function ${un}ReadModeSwitch
 FunctionEnd
 
 ; Starts the program $1 with the rights (ELEVATED_SWITCH and the parameters
-; $2), waits for it and sets $0 to its exit status, or to -1 where Windows
-; did not start it (the user said No, or the shell could not): the copy's
-; own status, not what it left behind.
+; $2), waits for it and sets $0 to its exit status (the copy's own, not what
+; it left behind), or to -1 where Windows did not start it (the user said No,
+; or the shell could not) or this run cannot ask: silent, or itself so started.
 Function ${un}Elevate
+  StrCpy $0 -1
+  ${If} ${Silent}
+  ${OrIf} $Elevated == 1
+    Return
+  ${EndIf}
   !ifdef TEST_SEAM
     ReadEnvStr $0 BUKVOSDVIG_TEST_REFUSED
     ${IfThen} $0 == 1 ${|} StrCpy $1 "$1.refused" ${|}
@@ -329,11 +327,10 @@ FunctionEnd
 !insertmacro SHARED ""
 !insertmacro SHARED "un."
 
-; Sets $OtherIn to the folder of an installation of the mode that is not
-; $Mode, and says where it is: one entry in "Apps and features" and one
-; shortcut, never two. The copy started with the rights may run in the
-; administrator's account, whose HKCU is not the user's: it takes what the
-; user's own copy found, which asks only where it found none.
+; Sets $OtherIn to the folder of the installation of the mode that is not
+; $Mode, or empty, and says where it is: one entry and one shortcut, never
+; two. The copy with the rights may run in the administrator's account, whose
+; HKCU is not the user's: the user's own copy has looked there.
 Function FindOtherMode
   ${If} $Mode == user
     ReadRegStr $OtherIn HKLM "${UNINSTALL_KEY}" InstallLocation
@@ -435,11 +432,11 @@ Function ModePageLeave
   Call UseMode
 FunctionEnd
 
-; A folder chosen for a new installation that is not one of the program's
-; own gets one in it, as the folders an installer is pointed at (Program
-; Files, say) hold other programs too, and the uninstall removes the folder.
-; Called where the work begins, whichever way the folder came (/D=, the
-; page, its Browse): what the folder page's leave function sets is lost.
+; A folder chosen for a new installation that is not the program's own gets
+; one in it, as the folders an installer is pointed at (Program Files, say)
+; hold other programs too, and the uninstall removes the folder. Called where
+; the work begins, whichever way the folder came (/D=, the page, Browse):
+; what the folder page's leave function sets is lost.
 Function AppendProgramFolder
   ${If} $InstalledIn == ""
     StrCpy $0 $INSTDIR 1 -1
@@ -456,27 +453,23 @@ Function SkipFolderOnUpgrade
   ${IfThen} $InstalledIn != "" ${|} Abort ${|}
 FunctionEnd
 
-Function ShieldWhereAsked
+; The shield on the button that goes on; ShieldOff leaves the button in $0.
+Function ShieldOff
   GetDlgItem $0 $HWNDPARENT 1
+  SendMessage $0 ${BCM_SETSHIELD} 0 0
+FunctionEnd
+
+Function ShieldWhereAsked
+  Call ShieldOff
   ${If} $Mode == all
   ${AndIf} $Admin != 1
     SendMessage $0 ${BCM_SETSHIELD} 0 1
-  ${Else}
-    SendMessage $0 ${BCM_SETSHIELD} 0 0
   ${EndIf}
 FunctionEnd
 
 Function ShieldOnUpgrade
-  ${If} $InstalledIn != ""
-    Call ShieldWhereAsked
-  ${Else}
-    Call ShieldOff
-  ${EndIf}
-FunctionEnd
-
-Function ShieldOff
-  GetDlgItem $0 $HWNDPARENT 1
-  SendMessage $0 ${BCM_SETSHIELD} 0 0
+  Call ShieldOff
+  ${IfThen} $InstalledIn != "" ${|} Call ShieldWhereAsked ${|}
 FunctionEnd
 
 Function RunProgram
@@ -606,23 +599,18 @@ FunctionEnd
 
 Section
   ; The uninstaller, which no File counts, for the folder page's "Space
-  ; required": about its size (the entry's EstimatedSize is the measure).
+  ; required": about its size (as the entry's EstimatedSize measures it).
   AddSize 170
   Call WaitUntilClosed
   Call AppendProgramFolder
   ; For all users without the rights: this same installer does the work
   ; silently with them, and its exit status is this one's; the copy being
-  ; silent, what went wrong is said here. A silent run, or a copy so
-  ; started, cannot ask: as if refused.
+  ; silent, what went wrong is said here.
   ${If} $Mode == all
   ${AndIf} $Admin != 1
-    StrCpy $0 -1
-    ${IfNot} ${Silent}
-    ${AndIf} $Elevated != 1
-      StrCpy $1 $EXEPATH
-      StrCpy $2 "/S /ALLUSERS /D=$INSTDIR"
-      Call Elevate
-    ${EndIf}
+    StrCpy $1 $EXEPATH
+    StrCpy $2 "/S /ALLUSERS /D=$INSTDIR"
+    Call Elevate
     ${If} $0 == -1
     ${OrIf} $0 == ${EXIT_NO_RIGHTS}
       !insertmacro STOP ${EXIT_NO_RIGHTS} "$(NotAllowed)" Quit
@@ -667,9 +655,7 @@ Function un.onInit
   ${IfNot} ${Errors}
     ${For} $R1 1 100
       Delete "$INSTDIR\uninstall.exe"
-      ${IfNot} ${FileExists} "$INSTDIR\uninstall.exe"
-        ${Break}
-      ${EndIf}
+      ${IfNotThen} ${FileExists} "$INSTDIR\uninstall.exe" ${|} ${Break} ${|}
       Sleep 100
     ${Next}
     RMDir "$INSTDIR"
@@ -684,31 +670,24 @@ Function un.onInit
     StrCpy $Mode all
     ${IfThen} $0 == $INSTDIR ${|} StrCpy $Mode user ${|}
   ${EndIf}
-  ${If} $Mode == user
-    SetShellVarContext current
-  ${Else}
-    SetShellVarContext all
-    ; Without the rights, the uninstaller again with them, once: the one in
-    ; the installation folder, which only administrators may write, in place
-    ; (_?=), as this process may be the copy the uninstaller made of itself
-    ; in the user's temporary folder, which the user can replace before the
-    ; consent is given. Its exit status is this one's, its pages and messages
-    ; its own. Silent, or so started, it cannot ask: as if refused.
-    Call un.ReadRights
-    ${If} $Admin != 1
-      StrCpy $0 -1
-      ${IfNot} ${Silent}
-      ${AndIf} $Elevated != 1
-        StrCpy $1 "$INSTDIR\uninstall.exe"
-        StrCpy $2 '/ALLUSERS _?=$INSTDIR'
-        Call un.Elevate
-      ${EndIf}
-      ${If} $0 == -1
-        !insertmacro STOP ${EXIT_NO_RIGHTS} "$(UnNotAllowed)" Quit
-      ${EndIf}
-      SetErrorLevel $0
-      Quit
+  SetShellVarContext all
+  ${IfThen} $Mode == user ${|} SetShellVarContext current ${|}
+  ; For all users without the rights, the uninstaller that only administrators
+  ; may write, the installation folder's, again with them, in place (_?=): this
+  ; process may be its copy in the user's temporary folder, which the user can
+  ; replace before the consent. Its exit status is this one's, its pages and
+  ; messages its own.
+  Call un.ReadRights
+  ${If} $Mode == all
+  ${AndIf} $Admin != 1
+    StrCpy $1 "$INSTDIR\uninstall.exe"
+    StrCpy $2 '/ALLUSERS _?=$INSTDIR'
+    Call un.Elevate
+    ${If} $0 == -1
+      !insertmacro STOP ${EXIT_NO_RIGHTS} "$(UnNotAllowed)" Quit
     ${EndIf}
+    SetErrorLevel $0
+    Quit
   ${EndIf}
   Call un.WaitUntilClosed
 FunctionEnd
@@ -743,16 +722,13 @@ Section Uninstall
     !insertmacro STOP ${EXIT_FAILED} "$(NotRemoved)" Abort
   ${EndIf}
   ; Run in place (_?=), this very file cannot go while it runs (nor be moved:
-  ; the uninstaller reads itself): a copy of it in a temporary folder
-  ; removes it and the folder as soon as this process has ended. With the
-  ; rights, the copy runs with them too: it goes into Windows' own, where
-  ; only administrators may change what they wrote, not into the user's.
+  ; the uninstaller reads itself): a copy of it in a temporary folder removes
+  ; it and the folder once this process has ended. A copy with the rights goes
+  ; into Windows' own, where only administrators may change what they wrote.
   ${If} ${FileExists} "$INSTDIR\uninstall.exe"
-    ${If} $Mode == all
-      GetTempFileName $1 "$WINDIR\Temp"
-    ${Else}
-      GetTempFileName $1
-    ${EndIf}
+    StrCpy $2 $TEMP
+    ${IfThen} $Mode == all ${|} StrCpy $2 "$WINDIR\Temp" ${|}
+    GetTempFileName $1 $2
     CopyFiles /SILENT "$INSTDIR\uninstall.exe" $1
     Exec '"$1" ${CLEANUP_SWITCH} _?=$INSTDIR'
   ${EndIf}
