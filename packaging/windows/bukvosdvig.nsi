@@ -66,6 +66,8 @@ AllowSkipFiles off
 !define ERROR_ACCESS_DENIED 5
 !define MOVEFILE_REPLACE_EXISTING 1
 !define MOVEFILE_DELAY_UNTIL_REBOOT 4
+; Windows 7 with Service Pack 1.
+!define MIN_BUILD 7601
 !define EXIT_FAILED 2
 !define EXIT_RUNNING 5
 !define EXIT_NO_RIGHTS 6
@@ -152,73 +154,11 @@ Page custom ModePage ModePageLeave
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
-; The installer speaks the user's language, or English where it is neither.
+; The installer speaks the user's language, or English where it is neither;
+; its own texts in both are in installer_texts.nsh.
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Russian"
-
-; In English the Latin name comes too, for Start search to find it by.
-LangString ProgramName ${LANG_ENGLISH} "${NAME} (${LATIN_NAME})"
-LangString ProgramName ${LANG_RUSSIAN} "${NAME}"
-LangString ProgramNameInText ${LANG_ENGLISH} "${NAME} (${LATIN_NAME})"
-LangString ProgramNameInText ${LANG_RUSSIAN} "«${NAME}»"
-LangString SetupCaption ${LANG_ENGLISH} "${NAME} (${LATIN_NAME}) Setup"
-LangString SetupCaption ${LANG_RUSSIAN} "Установка «${NAME}»"
-LangString UninstallCaption ${LANG_ENGLISH} "${NAME} (${LATIN_NAME}) Uninstall"
-LangString UninstallCaption ${LANG_RUSSIAN} "Удаление «${NAME}»"
-LangString AbortWarning ${LANG_ENGLISH} "Are you sure you want to quit ${NAME} (${LATIN_NAME}) Setup?"
-LangString AbortWarning ${LANG_RUSSIAN} "Вы действительно хотите отменить установку «${NAME}»?"
-LangString UnabortWarning ${LANG_ENGLISH} "Are you sure you want to quit ${NAME} (${LATIN_NAME}) Uninstall?"
-LangString UnabortWarning ${LANG_RUSSIAN} "Вы действительно хотите отменить удаление «${NAME}»?"
-LangString Comment ${LANG_ENGLISH} "Shifts the Russian letters of a text"
-LangString Comment ${LANG_RUSSIAN} "Сдвигает русские буквы текста по алфавиту"
-; The stock text promises system files updated without a restart: this
-; installer touches no file of the system's.
-LangString WelcomeText ${LANG_ENGLISH} "Setup will guide you through the installation of $(^NameDA).$\r$\n$\r$\nClick Next to continue."
-LangString WelcomeText ${LANG_RUSSIAN} "Эта программа установит $(^NameDA) на ваш компьютер.$\r$\n$\r$\nНажмите «Далее», чтобы продолжить."
-LangString LicenseTop ${LANG_ENGLISH} "$(MUI_INNERTEXT_LICENSE_TOP)"
-LangString LicenseTop ${LANG_RUSSIAN} "Для перемещения по тексту используйте клавиши «PageUp» и «PageDown»."
-LangString FolderText ${LANG_ENGLISH} "$(^DirText)"
-LangString FolderText ${LANG_RUSSIAN} "Программа установит $(^NameDA) в указанную папку. Чтобы установить её в другую папку, нажмите «Обзор» и укажите папку. Нажмите «Установить», чтобы установить программу."
-LangString FinishText ${LANG_ENGLISH} "$(MUI_TEXT_FINISH_INFO_TEXT)"
-LangString FinishText ${LANG_RUSSIAN} "Установка $(^NameDA) выполнена.$\r$\n$\r$\nНажмите «Готово», чтобы закрыть программу установки."
-LangString UnconfirmText ${LANG_ENGLISH} "$(^UninstallingText)"
-LangString UnconfirmText ${LANG_RUSSIAN} "Программа $(^NameDA) будет удалена из вашего компьютера. Нажмите «Удалить», чтобы удалить её."
-LangString LicenseBottom ${LANG_ENGLISH} "The program is free under the MIT License: there is nothing to agree to. Press Next to go on."
-LangString LicenseBottom ${LANG_RUSSIAN} "Программа свободна по лицензии MIT, соглашаться ни с чем не нужно. Нажмите «Далее», чтобы продолжить."
-LangString OldWindows ${LANG_ENGLISH} "${NAME} needs Windows 7 with Service Pack 1 or newer."
-LangString OldWindows ${LANG_RUSSIAN} "Для программы «${NAME}» нужна Windows 7 с пакетом обновления 1 или новее."
-LangString Downgrade ${LANG_ENGLISH} "${NAME} $Installed is installed, newer than this ${VERSION}. Uninstall it first to install an older version."
-LangString Downgrade ${LANG_RUSSIAN} "Уже установлена программа «${NAME}» $Installed, она новее этой (${VERSION}). Чтобы поставить старую версию, сначала удалите новую."
-LangString Running ${LANG_ENGLISH} "${NAME} (${LATIN_NAME}) is running. Close it and press Retry, or press Cancel to leave everything as it is."
-LangString Running ${LANG_RUSSIAN} "Программа «${NAME}» запущена. Закройте её и нажмите «Повтор» или нажмите «Отмена», чтобы ничего не менять."
-LangString ModeTitle ${LANG_ENGLISH} "Choose Users"
-LangString ModeTitle ${LANG_RUSSIAN} "Выбор пользователей"
-LangString ModeSubtitle ${LANG_ENGLISH} "Choose for whom to install ${NAME} (${LATIN_NAME})."
-LangString ModeSubtitle ${LANG_RUSSIAN} "Выберите, для кого установить программу «${NAME}»."
-LangString ModeAll ${LANG_ENGLISH} "For &all users of this computer (needs administrator rights)"
-LangString ModeAll ${LANG_RUSSIAN} "Для &всех пользователей компьютера (нужны права администратора)"
-LangString ModeUser ${LANG_ENGLISH} "Only for &me (no administrator rights needed)"
-LangString ModeUser ${LANG_RUSSIAN} "Только для &меня (права администратора не нужны)"
-LangString NotAllowed ${LANG_ENGLISH} "Windows did not give the administrator rights that an installation for all users needs; nothing was changed."
-LangString NotAllowed ${LANG_RUSSIAN} "Windows не дала прав администратора, которые нужны для установки для всех пользователей; ничего не изменено."
-LangString UnNotAllowed ${LANG_ENGLISH} "Windows did not give the administrator rights that removing ${NAME} for all users needs; nothing was changed."
-LangString UnNotAllowed ${LANG_RUSSIAN} "Windows не дала прав администратора, которые нужны для удаления программы «${NAME}» для всех пользователей; ничего не изменено."
-LangString NotElevated ${LANG_ENGLISH} "The installation for all users did not finish (exit status $0); the installation as it was is kept."
-LangString NotElevated ${LANG_RUSSIAN} "Установка для всех пользователей не завершилась (код выхода $0); прежняя установка оставлена как была."
-LangString NotElevatedLost ${LANG_ENGLISH} "The installation for all users did not finish (exit status $0), and could not put back every file of the installed version: each is left beside its place as NAME.old. Rename them back, or install again."
-LangString NotElevatedLost ${LANG_RUSSIAN} "Установка для всех пользователей не завершилась (код выхода $0) и не смогла вернуть на место все файлы установленной версии: каждый оставлен рядом как ИМЯ.old. Переименуйте их обратно или установите программу снова."
-LangString OtherForAll ${LANG_ENGLISH} "${NAME} is installed for all users of this computer, in $OtherIn. Install it for all users, or uninstall that first (Settings, Apps) to install it for yourself alone."
-LangString OtherForAll ${LANG_RUSSIAN} "Программа «${NAME}» уже установлена для всех пользователей компьютера, в папку $OtherIn. Установите её для всех пользователей или сначала удалите ту (Параметры, Приложения), чтобы установить только для себя."
-LangString OtherForUser ${LANG_ENGLISH} "${NAME} is installed for you alone, in $OtherIn. Install it for yourself alone, or uninstall that first (Settings, Apps) to install it for all users."
-LangString OtherForUser ${LANG_RUSSIAN} "Программа «${NAME}» уже установлена только для вас, в папку $OtherIn. Установите её только для себя или сначала удалите ту (Параметры, Приложения), чтобы установить для всех пользователей."
-LangString NotReplaced ${LANG_ENGLISH} "Cannot replace $INSTDIR\$Failed; the installed version is kept."
-LangString NotReplaced ${LANG_RUSSIAN} "Не удаётся заменить $INSTDIR\$Failed; установленная версия оставлена."
-LangString NotRestored ${LANG_ENGLISH} "Cannot replace $INSTDIR\$Failed, nor put back these files of the installed version: rename them back (without .old), or install again.$Lost"
-LangString NotRestored ${LANG_RUSSIAN} "Не удаётся заменить $INSTDIR\$Failed и вернуть на место эти файлы установленной версии: переименуйте их обратно (без .old) или установите программу снова.$Lost"
-LangString NotRecorded ${LANG_ENGLISH} "Cannot write the Start menu's shortcut or the uninstall entry; the installed version is kept."
-LangString NotRecorded ${LANG_RUSSIAN} "Не удаётся создать ярлык в меню «Пуск» или записать сведения для удаления; установленная версия оставлена."
-LangString NotRemoved ${LANG_ENGLISH} "Cannot remove $INSTDIR\$Failed: another program may hold it open. The rest is removed; close that program and uninstall again."
-LangString NotRemoved ${LANG_RUSSIAN} "Не удаётся удалить $INSTDIR\$Failed: его может держать открытым другая программа. Остальное удалено; закройте ту программу и удалите «${NAME}» снова."
+!include "${__FILEDIR__}/installer_texts.nsh"
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=${LANG_ENGLISH} ProductName "${NAME}"
@@ -368,8 +308,7 @@ FunctionEnd
 
 Function .onInit
   SetRegView 64
-  ; 7601: Windows 7 with Service Pack 1.
-  ${IfNot} ${AtLeastBuild} 7601
+  ${IfNot} ${AtLeastBuild} ${MIN_BUILD}
     !insertmacro STOP 3 "$(OldWindows)" Quit
   ${EndIf}
   ; Before the first page, not after the user has gone through them (and
