@@ -28,9 +28,8 @@
 ; do from its environment, which the copy inherits: BUKVOSDVIG_TEST_ACCOUNT=User
 ; makes a run without the switch a standard user's (Wine's limited token counts
 ; as an administrator's), BUKVOSDVIG_TEST_ELEVATED_ACCOUNT=User one with it (UAC
-; off); BUKVOSDVIG_TEST_REFUSED=1 refuses the consent (the shell is asked to
-; start a file that is not there); BUKVOSDVIG_TEST_FAIL=registry or put-back
-; fails the uninstall entry's writes or the moves that put old files back.
+; off); BUKVOSDVIG_TEST_REFUSED=1 refuses the consent; BUKVOSDVIG_TEST_FAIL=
+; registry or put-back fails the entry's writes or the moves of old files back.
 ;
 ; makensis -INPUTCHARSET UTF8 -DVERSION=1.2.3 -DEXE=bukvosdvig.exe -DICON=bukvosdvig.ico
 ;          -DLICENSE=LICENSE.txt -DCHANGELOG=CHANGELOG.txt -DWIZARD=wizard.bmp -DHEADER=header.bmp
@@ -45,15 +44,13 @@ Target amd64-unicode
 ; The same sources give the same installer: no file dates inside it.
 SetDateSave off
 SetCompressor /SOLID lzma
-; The rights of whoever starts it: an install for all users asks for them
-; (runas) for its work alone, so that what the last page starts runs as the
-; user, not as the administrator who allowed the install.
+; The rights of whoever starts it: for all users it asks for them for its work
+; alone, so that what the last page starts runs as the user.
 RequestExecutionLevel user
 ManifestDPIAware true
 ; Windows' own look of the common controls, whose buttons can show the shield.
 XPStyle on
-; A file that cannot be written is retried or the install given up, never
-; skipped into an installation in part.
+; A file that cannot be written is retried or the install given up, never skipped.
 AllowSkipFiles off
 
 !define NAME "Буквосдвиг"
@@ -99,14 +96,12 @@ BrandingText "${NAME} ${VERSION}"
 !define MUI_ABORTWARNING_TEXT "$(AbortWarning)"
 !define MUI_UNABORTWARNING
 !define MUI_UNABORTWARNING_TEXT "$(UnabortWarning)"
-; Drawn from the icon at twice the size of their place, so that they stay
-; sharp up to 200 %.
+; Drawn from the icon at twice their place's size, sharp up to 200 %; the
+; uninstaller's header takes the installer's.
 !define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD}"
-!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WIZARD}"
 !define MUI_HEADERIMAGE
 !define MUI_HEADERIMAGE_RIGHT
 !define MUI_HEADERIMAGE_BITMAP "${HEADER}"
-!define MUI_HEADERIMAGE_UNBITMAP "${HEADER}"
 
 Var Mode          ; "all" or "user"
 Var ModeGiven     ; 1 where the command line or an installation settled it
@@ -134,9 +129,8 @@ Var OtherIn       ; the folder of the installation of the other mode, or empty
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !define MUI_LICENSEPAGE_TEXT_TOP "$(LicenseTop)"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenseBottom)"
-; The button that starts the work (the licence page's Next on an upgrade, the
-; folder page is skipped then; else the folder page's Install) shows the
-; shield where it asks for the administrator's consent.
+; The button that starts the work (on an upgrade the licence page's Next, else
+; the folder page's Install) shows the shield where it asks for the consent.
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW ShieldOnUpgrade
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 Page custom ModePage ModePageLeave
@@ -372,10 +366,9 @@ Function ModePageLeave
 FunctionEnd
 
 ; A folder chosen for a new installation that is not the program's own gets
-; one in it, as the folders an installer is pointed at (Program Files, say)
-; hold other programs too, and the uninstall removes the folder. Called where
-; the work begins, whichever way the folder came (/D=, the page, Browse):
-; what the folder page's leave function sets is lost.
+; one in it: those an installer is pointed at (Program Files, say) hold other
+; programs too, and the uninstall removes the folder. Called where the work
+; begins, as what the folder page's leave function sets is lost.
 Function AppendProgramFolder
   ${If} $InstalledIn == ""
     StrCpy $0 $INSTDIR 1 -1
@@ -611,11 +604,10 @@ Function un.onInit
   ${EndIf}
   SetShellVarContext all
   ${IfThen} $Mode == user ${|} SetShellVarContext current ${|}
-  ; For all users without the rights, the uninstaller that only administrators
-  ; may write, the installation folder's, again with them, in place (_?=): this
-  ; process may be its copy in the user's temporary folder, which the user can
-  ; replace before the consent. Its exit status is this one's, its pages and
-  ; messages its own.
+  ; For all users without the rights, the installation folder's uninstaller,
+  ; which only administrators may write, again with them, in place (_?=), not
+  ; this process, maybe a copy the user could replace. Its exit status is this
+  ; one's, its pages and messages its own.
   Call un.ReadRights
   ${If} $Mode == all
   ${AndIf} $Admin != 1
