@@ -191,12 +191,20 @@ Function ${un}WaitUntilClosed
   ${Loop}
 FunctionEnd
 
-; Sets $Admin and $Elevated from the account and the command line.
-Function ${un}ReadRights
-  ${${un}GetParameters} $0
+; Sets $Mode ("user", "all", or empty without either switch) and $Elevated
+; from the command line, $Admin from the account.
+Function ${un}ReadCommandLine
+  ${${un}GetParameters} $2
+  StrCpy $Mode ""
   StrCpy $Elevated 0
   ClearErrors
-  ${${un}GetOptions} $0 "${ELEVATED_SWITCH}" $1
+  ${${un}GetOptions} $2 "/ALLUSERS" $1
+  ${IfNotThen} ${Errors} ${|} StrCpy $Mode all ${|}
+  ClearErrors
+  ${${un}GetOptions} $2 "/CURRENTUSER" $1
+  ${IfNotThen} ${Errors} ${|} StrCpy $Mode user ${|}
+  ClearErrors
+  ${${un}GetOptions} $2 "${ELEVATED_SWITCH}" $1
   ${IfNotThen} ${Errors} ${|} StrCpy $Elevated 1 ${|}
   UserInfo::GetAccountType
   Pop $0
@@ -204,21 +212,10 @@ Function ${un}ReadRights
     ReadEnvStr $1 BUKVOSDVIG_TEST_ACCOUNT
     ${IfThen} $Elevated == 1 ${|} ReadEnvStr $1 BUKVOSDVIG_TEST_ELEVATED_ACCOUNT ${|}
     ${IfThen} $1 != "" ${|} StrCpy $0 $1 ${|}
+    ReadEnvStr $FailSeam BUKVOSDVIG_TEST_FAIL
   !endif
   StrCpy $Admin 0
   ${IfThen} $0 == Admin ${|} StrCpy $Admin 1 ${|}
-FunctionEnd
-
-; Sets $Mode from the command line: "user", "all", or empty without either.
-Function ${un}ReadModeSwitch
-  ${${un}GetParameters} $0
-  StrCpy $Mode ""
-  ClearErrors
-  ${${un}GetOptions} $0 "/ALLUSERS" $1
-  ${IfNotThen} ${Errors} ${|} StrCpy $Mode all ${|}
-  ClearErrors
-  ${${un}GetOptions} $0 "/CURRENTUSER" $1
-  ${IfNotThen} ${Errors} ${|} StrCpy $Mode user ${|}
 FunctionEnd
 
 ; Starts the program $1 with the rights (ELEVATED_SWITCH and the parameters
@@ -308,15 +305,11 @@ Function .onInit
   ; Before the first page, not after the user has gone through them (and
   ; again where the work begins).
   ${IfNotThen} ${Silent} ${|} Call WaitUntilClosed ${|}
-  Call ReadRights
-  !ifdef TEST_SEAM
-    ReadEnvStr $FailSeam BUKVOSDVIG_TEST_FAIL
-  !endif
+  Call ReadCommandLine
   StrCpy $FolderGiven $INSTDIR
   ; An installation for this user is the one this user upgrades; otherwise
   ; all users, unless asked.
   StrCpy $ModeGiven 1
-  Call ReadModeSwitch
   ${If} $Mode == ""
     ReadRegStr $R1 HKCU "${UNINSTALL_KEY}" InstallLocation
     ReadRegStr $R2 HKLM "${UNINSTALL_KEY}" InstallLocation
@@ -596,7 +589,7 @@ Function un.onInit
   ${EndIf}
   ; The entry says which installation this is; an uninstaller started by
   ; hand finds it by its folder.
-  Call un.ReadModeSwitch
+  Call un.ReadCommandLine
   ${If} $Mode == ""
     ReadRegStr $0 HKCU "${UNINSTALL_KEY}" InstallLocation
     StrCpy $Mode all
@@ -608,7 +601,6 @@ Function un.onInit
   ; which only administrators may write, again with them, in place (_?=), not
   ; this process, maybe a copy the user could replace. Its exit status is this
   ; one's, its pages and messages its own.
-  Call un.ReadRights
   ${If} $Mode == all
   ${AndIf} $Admin != 1
     StrCpy $1 "$INSTDIR\uninstall.exe"
