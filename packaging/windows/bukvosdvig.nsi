@@ -229,8 +229,8 @@ Function ${un}Elevate
     Return
   ${EndIf}
   !ifdef TEST_SEAM
-    ReadEnvStr $0 BUKVOSDVIG_TEST_REFUSED
-    ${IfThen} $0 == 1 ${|} StrCpy $1 "$1.refused" ${|}
+    ReadEnvStr $3 BUKVOSDVIG_TEST_REFUSED
+    ${IfThen} $3 == 1 ${|} StrCpy $1 "$1.refused" ${|}
   !endif
   System::Call '*(&w8 "runas") p .r3'
   System::Call '*(&w${NSIS_MAX_STRLEN} "$1") p .r4'
@@ -240,7 +240,6 @@ Function ${un}Elevate
   System::Call '*(i 112, i ${ELEVATE_MASK}, p $HWNDPARENT, p r3, p r4, p r5, p 0, \
     i ${SW_SHOWNORMAL}, i 0, p 0, p 0, p 0, p 0, i 0, i 0, p 0, p 0) p .r6'
   System::Call 'shell32::ShellExecuteExW(p r6) i .r7'
-  StrCpy $0 -1
   ${If} $7 <> 0
     System::Call '*$6(i, i, p, p, p, p, p, i, i, p, p, p, p, i, i, p, p .r8)'
     ${If} $8 P<> 0
