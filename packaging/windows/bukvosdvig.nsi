@@ -152,7 +152,7 @@ Page custom ModePage ModePageLeave
 ; its own texts in both are in installer_texts.nsh.
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Russian"
-!include "${__FILEDIR__}/installer_texts.nsh"
+!include installer_texts.nsh
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=${LANG_ENGLISH} ProductName "${NAME}"
@@ -360,7 +360,7 @@ FunctionEnd
 ; A folder chosen for a new installation that is not the program's own gets
 ; one in it: those an installer is pointed at (Program Files, say) hold other
 ; programs too, and the uninstall removes the folder. Called where the work
-; begins, as what the folder page's leave function sets is lost.
+; begins, whichever way the folder came (a leave function's change is lost).
 Function AppendProgramFolder
   ${If} $InstalledIn == ""
     StrCpy $0 $INSTDIR 1 -1
