@@ -22,16 +22,14 @@
 ; through UAC's consent (runas) with ELEVATED_SWITCH, and the uninstaller the
 ; one in the installation folder, in place (never a copy in a folder the user
 ; can write); each waits for that copy and ends with its exit status; a copy
-; so started never asks again, and takes no HKCU for the asking user's. Built with -DTEST_SEAM (the test's builds only), it reads three
-; variables of its environment, which the copy inherits: with
-; BUKVOSDVIG_TEST_ACCOUNT=User a run without the switch counts as a standard
-; user's (Wine's limited token still counts as an administrator's), with
-; BUKVOSDVIG_TEST_ELEVATED_ACCOUNT=User a run with it too (as where UAC is off
-; and the account a standard one), and with BUKVOSDVIG_TEST_REFUSED=1 the
-; shell is asked to start a file that is not there, so that it fails as when
-; the user says No. With BUKVOSDVIG_TEST_FAIL=registry the uninstall entry's
-; writes fail, and with BUKVOSDVIG_TEST_FAIL=put-back the moves that put the
-; old files back, as Wine cannot make them fail.
+; so started never asks again, and takes no HKCU for the asking user's.
+;
+; Built with -DTEST_SEAM (the test's builds only), it takes what Wine cannot
+; do from its environment, which the copy inherits: BUKVOSDVIG_TEST_ACCOUNT=User
+; makes a run without the switch a standard user's (Wine's limited token counts
+; as an administrator's), BUKVOSDVIG_TEST_ELEVATED_ACCOUNT=User one with it (UAC
+; off); BUKVOSDVIG_TEST_REFUSED=1 refuses the consent; BUKVOSDVIG_TEST_FAIL=
+; registry or put-back fails the entry's writes or the moves of old files back.
 ;
 ; makensis -INPUTCHARSET UTF8 -DVERSION=1.2.3 -DEXE=bukvosdvig.exe -DICON=bukvosdvig.ico
 ;          -DLICENSE=LICENSE.txt -DCHANGELOG=CHANGELOG.txt -DWIZARD=wizard.bmp -DHEADER=header.bmp
@@ -46,16 +44,13 @@ Target amd64-unicode
 ; The same sources give the same installer: no file dates inside it.
 SetDateSave off
 SetCompressor /SOLID lzma
-; The installer runs with the rights of whoever starts it: an install for one
-; user needs no more, and one for all users asks for them (runas) for its
-; work alone, so that what the last page starts runs as the user, not as the
-; administrator who allowed the install.
+; The rights of whoever starts it: for all users it asks for them for its work
+; alone, so that what the last page starts runs as the user.
 RequestExecutionLevel user
 ManifestDPIAware true
-; The common controls of Windows' own look, whose buttons can show the shield.
+; Windows' own look of the common controls, whose buttons can show the shield.
 XPStyle on
-; A file that cannot be written is retried or the install given up, never
-; skipped: a skipped file would make an installation in part.
+; A file that cannot be written is retried or the install given up, never skipped.
 AllowSkipFiles off
 
 !define NAME "Буквосдвиг"
@@ -68,16 +63,17 @@ AllowSkipFiles off
 !define ERROR_ACCESS_DENIED 5
 !define MOVEFILE_REPLACE_EXISTING 1
 !define MOVEFILE_DELAY_UNTIL_REBOOT 4
+; Windows 7 with Service Pack 1.
+!define MIN_BUILD 7601
+!define EXIT_FAILED 2
 !define EXIT_RUNNING 5
 !define EXIT_NO_RIGHTS 6
-!define EXIT_FAILED 2
 !define EXIT_OTHER_MODE 7
 !define EXIT_NOT_RESTORED 8
 !define ELEVATED_SWITCH "/ELEVATED"
 !define CLEANUP_SWITCH "/CLEANUP"
-!define SEE_MASK_NOCLOSEPROCESS 0x40
-!define SEE_MASK_FLAG_NO_UI 0x400
-!define /math ELEVATE_MASK ${SEE_MASK_NOCLOSEPROCESS} | ${SEE_MASK_FLAG_NO_UI}
+; SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI
+!define ELEVATE_MASK 0x440
 !define WAIT_FOREVER -1
 
 Name "$(ProgramName)" "$(ProgramNameInText)"
@@ -100,25 +96,23 @@ BrandingText "${NAME} ${VERSION}"
 !define MUI_ABORTWARNING_TEXT "$(AbortWarning)"
 !define MUI_UNABORTWARNING
 !define MUI_UNABORTWARNING_TEXT "$(UnabortWarning)"
-; Drawn from the icon at twice the size of their place, so that they stay
-; sharp up to 200 %.
+; Drawn from the icon at twice their place's size, sharp up to 200 %; the
+; uninstaller's header takes the installer's.
 !define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD}"
-!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WIZARD}"
 !define MUI_HEADERIMAGE
 !define MUI_HEADERIMAGE_RIGHT
 !define MUI_HEADERIMAGE_BITMAP "${HEADER}"
-!define MUI_HEADERIMAGE_UNBITMAP "${HEADER}"
 
 Var Mode          ; "all" or "user"
 Var ModeGiven     ; 1 where the command line or an installation settled it
-Var FolderGiven   ; 1 where /D gave the folder
+Var FolderGiven   ; the folder /D gave, or empty
 Var Installed     ; the version installed in this mode, or empty
 Var InstalledIn   ; where it is
 Var AllUsersRadio
 Var Admin         ; 1 where this process has administrator rights
 Var Elevated      ; 1 where this process was started with ELEVATED_SWITCH
 Var Failed        ; the file that could not be put in place, or removed
-Var Lost          ; the file that could not be put back, or empty
+Var Lost          ; the files that could not be put back, or empty
 Var Phase         ; how far the swap got: "aside" or "in"
 Var OtherIn       ; the folder of the installation of the other mode, or empty
 !ifdef TEST_SEAM
@@ -135,9 +129,8 @@ Var OtherIn       ; the folder of the installation of the other mode, or empty
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !define MUI_LICENSEPAGE_TEXT_TOP "$(LicenseTop)"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenseBottom)"
-; On an upgrade the licence page's Next starts the work (the folder page is
-; skipped), on a new installation the folder page's Install: where that asks
-; for the administrator's consent, the button shows the shield.
+; The button that starts the work (on an upgrade the licence page's Next, else
+; the folder page's Install) shows the shield where it asks for the consent.
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW ShieldOnUpgrade
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 Page custom ModePage ModePageLeave
@@ -155,73 +148,11 @@ Page custom ModePage ModePageLeave
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
-; The installer speaks the user's language, or English where it is neither.
+; The installer speaks the user's language, or English where it is neither;
+; its own texts in both are in installer_texts.nsh.
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Russian"
-
-; In English the Latin name comes too, for Start search to find it by.
-LangString ProgramName ${LANG_ENGLISH} "${NAME} (${LATIN_NAME})"
-LangString ProgramName ${LANG_RUSSIAN} "${NAME}"
-LangString ProgramNameInText ${LANG_ENGLISH} "${NAME} (${LATIN_NAME})"
-LangString ProgramNameInText ${LANG_RUSSIAN} "«${NAME}»"
-LangString SetupCaption ${LANG_ENGLISH} "${NAME} (${LATIN_NAME}) Setup"
-LangString SetupCaption ${LANG_RUSSIAN} "Установка «${NAME}»"
-LangString UninstallCaption ${LANG_ENGLISH} "${NAME} (${LATIN_NAME}) Uninstall"
-LangString UninstallCaption ${LANG_RUSSIAN} "Удаление «${NAME}»"
-LangString AbortWarning ${LANG_ENGLISH} "Are you sure you want to quit ${NAME} (${LATIN_NAME}) Setup?"
-LangString AbortWarning ${LANG_RUSSIAN} "Вы действительно хотите отменить установку «${NAME}»?"
-LangString UnabortWarning ${LANG_ENGLISH} "Are you sure you want to quit ${NAME} (${LATIN_NAME}) Uninstall?"
-LangString UnabortWarning ${LANG_RUSSIAN} "Вы действительно хотите отменить удаление «${NAME}»?"
-LangString Comment ${LANG_ENGLISH} "Shifts the Russian letters of a text"
-LangString Comment ${LANG_RUSSIAN} "Сдвигает русские буквы текста по алфавиту"
-; The stock text promises system files updated without a restart: this
-; installer touches no file of the system's.
-LangString WelcomeText ${LANG_ENGLISH} "Setup will guide you through the installation of $(^NameDA).$\r$\n$\r$\nClick Next to continue."
-LangString WelcomeText ${LANG_RUSSIAN} "Эта программа установит $(^NameDA) на ваш компьютер.$\r$\n$\r$\nНажмите «Далее», чтобы продолжить."
-LangString LicenseTop ${LANG_ENGLISH} "$(MUI_INNERTEXT_LICENSE_TOP)"
-LangString LicenseTop ${LANG_RUSSIAN} "Для перемещения по тексту используйте клавиши «PageUp» и «PageDown»."
-LangString FolderText ${LANG_ENGLISH} "$(^DirText)"
-LangString FolderText ${LANG_RUSSIAN} "Программа установит $(^NameDA) в указанную папку. Чтобы установить её в другую папку, нажмите «Обзор» и укажите папку. Нажмите «Установить», чтобы установить программу."
-LangString FinishText ${LANG_ENGLISH} "$(MUI_TEXT_FINISH_INFO_TEXT)"
-LangString FinishText ${LANG_RUSSIAN} "Установка $(^NameDA) выполнена.$\r$\n$\r$\nНажмите «Готово», чтобы закрыть программу установки."
-LangString UnconfirmText ${LANG_ENGLISH} "$(^UninstallingText)"
-LangString UnconfirmText ${LANG_RUSSIAN} "Программа $(^NameDA) будет удалена из вашего компьютера. Нажмите «Удалить», чтобы удалить её."
-LangString LicenseBottom ${LANG_ENGLISH} "The program is free under the MIT License: there is nothing to agree to. Press Next to go on."
-LangString LicenseBottom ${LANG_RUSSIAN} "Программа свободна по лицензии MIT, соглашаться ни с чем не нужно. Нажмите «Далее», чтобы продолжить."
-LangString OldWindows ${LANG_ENGLISH} "${NAME} needs Windows 7 with Service Pack 1 or newer."
-LangString OldWindows ${LANG_RUSSIAN} "Для программы «${NAME}» нужна Windows 7 с пакетом обновления 1 или новее."
-LangString Downgrade ${LANG_ENGLISH} "${NAME} $Installed is installed, newer than this ${VERSION}. Uninstall it first to install an older version."
-LangString Downgrade ${LANG_RUSSIAN} "Уже установлена программа «${NAME}» $Installed, она новее этой (${VERSION}). Чтобы поставить старую версию, сначала удалите новую."
-LangString Running ${LANG_ENGLISH} "${NAME} (${LATIN_NAME}) is running. Close it and press Retry, or press Cancel to leave everything as it is."
-LangString Running ${LANG_RUSSIAN} "Программа «${NAME}» запущена. Закройте её и нажмите «Повтор» или нажмите «Отмена», чтобы ничего не менять."
-LangString ModeTitle ${LANG_ENGLISH} "Choose Users"
-LangString ModeTitle ${LANG_RUSSIAN} "Выбор пользователей"
-LangString ModeSubtitle ${LANG_ENGLISH} "Choose for whom to install ${NAME} (${LATIN_NAME})."
-LangString ModeSubtitle ${LANG_RUSSIAN} "Выберите, для кого установить программу «${NAME}»."
-LangString ModeAll ${LANG_ENGLISH} "For &all users of this computer (needs administrator rights)"
-LangString ModeAll ${LANG_RUSSIAN} "Для &всех пользователей компьютера (нужны права администратора)"
-LangString ModeUser ${LANG_ENGLISH} "Only for &me (no administrator rights needed)"
-LangString ModeUser ${LANG_RUSSIAN} "Только для &меня (права администратора не нужны)"
-LangString NotAllowed ${LANG_ENGLISH} "Windows did not give the administrator rights that an installation for all users needs; nothing was changed."
-LangString NotAllowed ${LANG_RUSSIAN} "Windows не дала прав администратора, которые нужны для установки для всех пользователей; ничего не изменено."
-LangString UnNotAllowed ${LANG_ENGLISH} "Windows did not give the administrator rights that removing ${NAME} for all users needs; nothing was changed."
-LangString UnNotAllowed ${LANG_RUSSIAN} "Windows не дала прав администратора, которые нужны для удаления программы «${NAME}» для всех пользователей; ничего не изменено."
-LangString NotElevated ${LANG_ENGLISH} "The installation for all users did not finish (exit status $0); the installation as it was is kept."
-LangString NotElevated ${LANG_RUSSIAN} "Установка для всех пользователей не завершилась (код выхода $0); прежняя установка оставлена как была."
-LangString NotElevatedLost ${LANG_ENGLISH} "The installation for all users did not finish (exit status $0), and could not put back every file of the installed version: each is left beside its place as NAME.old. Rename them back, or install again."
-LangString NotElevatedLost ${LANG_RUSSIAN} "Установка для всех пользователей не завершилась (код выхода $0) и не смогла вернуть на место все файлы установленной версии: каждый оставлен рядом как ИМЯ.old. Переименуйте их обратно или установите программу снова."
-LangString OtherForAll ${LANG_ENGLISH} "${NAME} is installed for all users of this computer, in $OtherIn. Install it for all users, or uninstall that first (Settings, Apps) to install it for yourself alone."
-LangString OtherForAll ${LANG_RUSSIAN} "Программа «${NAME}» уже установлена для всех пользователей компьютера, в папку $OtherIn. Установите её для всех пользователей или сначала удалите ту (Параметры, Приложения), чтобы установить только для себя."
-LangString OtherForUser ${LANG_ENGLISH} "${NAME} is installed for you alone, in $OtherIn. Install it for yourself alone, or uninstall that first (Settings, Apps) to install it for all users."
-LangString OtherForUser ${LANG_RUSSIAN} "Программа «${NAME}» уже установлена только для вас, в папку $OtherIn. Установите её только для себя или сначала удалите ту (Параметры, Приложения), чтобы установить для всех пользователей."
-LangString NotReplaced ${LANG_ENGLISH} "Cannot replace $INSTDIR\$Failed; the installed version is kept."
-LangString NotReplaced ${LANG_RUSSIAN} "Не удаётся заменить $INSTDIR\$Failed; установленная версия оставлена."
-LangString NotRestored ${LANG_ENGLISH} "Cannot replace $INSTDIR\$Failed, nor put back these files of the installed version: rename them back (without .old), or install again.$Lost"
-LangString NotRestored ${LANG_RUSSIAN} "Не удаётся заменить $INSTDIR\$Failed и вернуть на место эти файлы установленной версии: переименуйте их обратно (без .old) или установите программу снова.$Lost"
-LangString NotRecorded ${LANG_ENGLISH} "Cannot write the Start menu's shortcut or the uninstall entry; the installed version is kept."
-LangString NotRecorded ${LANG_RUSSIAN} "Не удаётся создать ярлык в меню «Пуск» или записать сведения для удаления; установленная версия оставлена."
-LangString NotRemoved ${LANG_ENGLISH} "Cannot remove $INSTDIR\$Failed: another program may hold it open. The rest is removed; close that program and uninstall again."
-LangString NotRemoved ${LANG_RUSSIAN} "Не удаётся удалить $INSTDIR\$Failed: его может держать открытым другая программа. Остальное удалено; закройте ту программу и удалите «${NAME}» снова."
+!include installer_texts.nsh
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=${LANG_ENGLISH} ProductName "${NAME}"
@@ -231,10 +162,19 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} FileDescription "${NAME} ${VERSION} Setup"
 VIAddVersionKey /LANG=${LANG_ENGLISH} CompanyName "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} LegalCopyright "Copyright (c) 2026 the bukvosdvig authors, MIT License"
 
+; Says TEXT with the stop icon (no box where silent) and ends with STATUS:
+; HOW is Quit, or, in a section, Abort, which ends it as a failed install.
+!macro STOP status text how
+  MessageBox MB_OK|MB_ICONSTOP "${text}" /SD IDOK
+  SetErrorLevel ${status}
+  ${how}
+!macroend
+
+; Of the installer and the uninstaller (un.); like all here, they change $0-$9.
+!macro SHARED un
 ; Asks, while the program runs, for it to be closed: Retry looks again, Cancel
 ; (and a silent run) ends with EXIT_RUNNING before anything is changed. The
 ; mutex of another user's copy cannot be opened, but is there all the same.
-!macro WAIT_UNTIL_CLOSED un
 Function ${un}WaitUntilClosed
   ${Do}
     System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${RUNNING_MUTEX}") p .r0 ?e'
@@ -250,64 +190,56 @@ Function ${un}WaitUntilClosed
     again:
   ${Loop}
 FunctionEnd
-!macroend
-!insertmacro WAIT_UNTIL_CLOSED ""
-!insertmacro WAIT_UNTIL_CLOSED "un."
 
-; Sets $Admin and $Elevated from the account and the command line. Like the
-; other functions here, it changes $0-$9 as it likes.
-!macro READ_RIGHTS un
-Function ${un}ReadRights
-  ${${un}GetParameters} $0
-  ClearErrors
-  ${${un}GetOptions} $0 "${ELEVATED_SWITCH}" $1
+; Sets $Mode ("user", "all", or empty without either switch) and $Elevated
+; from the command line, $Admin from the account.
+Function ${un}ReadCommandLine
+  ${${un}GetParameters} $2
+  StrCpy $Mode ""
   StrCpy $Elevated 0
-  ${IfNot} ${Errors}
-    StrCpy $Elevated 1
-  ${EndIf}
+  ClearErrors
+  ${${un}GetOptions} $2 "/ALLUSERS" $1
+  ${IfNotThen} ${Errors} ${|} StrCpy $Mode all ${|}
+  ClearErrors
+  ${${un}GetOptions} $2 "/CURRENTUSER" $1
+  ${IfNotThen} ${Errors} ${|} StrCpy $Mode user ${|}
+  ClearErrors
+  ${${un}GetOptions} $2 "${ELEVATED_SWITCH}" $1
+  ${IfNotThen} ${Errors} ${|} StrCpy $Elevated 1 ${|}
   UserInfo::GetAccountType
   Pop $0
   !ifdef TEST_SEAM
-    ${If} $Elevated == 0
-      ReadEnvStr $1 BUKVOSDVIG_TEST_ACCOUNT
-    ${Else}
-      ReadEnvStr $1 BUKVOSDVIG_TEST_ELEVATED_ACCOUNT
-    ${EndIf}
-    ${If} $1 != ""
-      StrCpy $0 $1
-    ${EndIf}
+    ReadEnvStr $1 BUKVOSDVIG_TEST_ACCOUNT
+    ${IfThen} $Elevated == 1 ${|} ReadEnvStr $1 BUKVOSDVIG_TEST_ELEVATED_ACCOUNT ${|}
+    ${IfThen} $1 != "" ${|} StrCpy $0 $1 ${|}
+    ReadEnvStr $FailSeam BUKVOSDVIG_TEST_FAIL
   !endif
   StrCpy $Admin 0
-  ${If} $0 == Admin
-    StrCpy $Admin 1
-  ${EndIf}
+  ${IfThen} $0 == Admin ${|} StrCpy $Admin 1 ${|}
 FunctionEnd
-!macroend
-!insertmacro READ_RIGHTS ""
-!insertmacro READ_RIGHTS "un."
 
 ; Starts the program $1 with the rights (ELEVATED_SWITCH and the parameters
-; $2), waits for it and sets $0 to its exit status, or to -1 where Windows
-; did not start it (the user said No, or the shell could not): the copy's
-; own status, not what it left behind.
-!macro ELEVATE un
+; $2), waits for it and sets $0 to its exit status (the copy's own, not what
+; it left behind), or to -1 where Windows did not start it (the user said No,
+; or the shell could not) or this run cannot ask: silent, or itself so started.
 Function ${un}Elevate
+  StrCpy $0 -1
+  ${If} ${Silent}
+  ${OrIf} $Elevated == 1
+    Return
+  ${EndIf}
   !ifdef TEST_SEAM
-    ReadEnvStr $0 BUKVOSDVIG_TEST_REFUSED
-    ${If} $0 == 1
-      StrCpy $1 "$1.refused"
-    ${EndIf}
+    ReadEnvStr $3 BUKVOSDVIG_TEST_REFUSED
+    ${IfThen} $3 == 1 ${|} StrCpy $1 "$1.refused" ${|}
   !endif
   System::Call '*(&w8 "runas") p .r3'
   System::Call '*(&w${NSIS_MAX_STRLEN} "$1") p .r4'
   System::Call '*(&w${NSIS_MAX_STRLEN} "${ELEVATED_SWITCH} $2") p .r5'
   ; SHELLEXECUTEINFOW on 64-bit Windows, its padding written out: 112 bytes,
-  ; hProcess last.
-  ; No box of the shell's: the caller says what went wrong.
+  ; hProcess last. No box of the shell's: the caller says what went wrong.
   System::Call '*(i 112, i ${ELEVATE_MASK}, p $HWNDPARENT, p r3, p r4, p r5, p 0, \
     i ${SW_SHOWNORMAL}, i 0, p 0, p 0, p 0, p 0, i 0, i 0, p 0, p 0) p .r6'
   System::Call 'shell32::ShellExecuteExW(p r6) i .r7'
-  StrCpy $0 -1
   ${If} $7 <> 0
     System::Call '*$6(i, i, p, p, p, p, p, i, i, p, p, p, p, i, i, p, p .r8)'
     ${If} $8 P<> 0
@@ -322,112 +254,73 @@ Function ${un}Elevate
   System::Free $3
 FunctionEnd
 !macroend
-!insertmacro ELEVATE ""
-!insertmacro ELEVATE "un."
+!insertmacro SHARED ""
+!insertmacro SHARED "un."
 
-; Sets $OtherIn to the folder of an installation of the mode that is not
-; $Mode: one entry in "Apps and features" and one shortcut, never two. The
-; copy started with the rights may run in the administrator's account, whose
-; HKCU is not the user's: it takes what the user's own copy found, which
-; asks only where it found none.
-Function ReadOtherMode
+; Sets $OtherIn to the folder of the installation of the mode that is not
+; $Mode, or empty, and says where it is: one entry and one shortcut, never
+; two. The copy with the rights may run in the administrator's account, whose
+; HKCU is not the user's: the user's own copy has looked there.
+Function FindOtherMode
   ${If} $Mode == user
     ReadRegStr $OtherIn HKLM "${UNINSTALL_KEY}" InstallLocation
+    StrCpy $0 "$(OtherForAll)"
   ${ElseIf} $Elevated == 1
     StrCpy $OtherIn ""
   ${Else}
     ReadRegStr $OtherIn HKCU "${UNINSTALL_KEY}" InstallLocation
+    StrCpy $0 "$(OtherForUser)"
   ${EndIf}
-FunctionEnd
-
-Function SayOtherMode
-  ${If} $Mode == user
-    MessageBox MB_OK|MB_ICONEXCLAMATION "$(OtherForAll)" /SD IDOK
-  ${Else}
-    MessageBox MB_OK|MB_ICONEXCLAMATION "$(OtherForUser)" /SD IDOK
-  ${EndIf}
+  ${IfThen} $OtherIn != "" ${|} MessageBox MB_OK|MB_ICONEXCLAMATION $0 /SD IDOK ${|}
 FunctionEnd
 
 ; Sets the shell folders and SHCTX to $Mode, and reads what is installed in it.
 Function UseMode
-  ${If} $Mode == user
-    SetShellVarContext current
-  ${Else}
-    SetShellVarContext all
-  ${EndIf}
+  SetShellVarContext all
+  ${IfThen} $Mode == user ${|} SetShellVarContext current ${|}
   ReadRegStr $Installed SHCTX "${UNINSTALL_KEY}" DisplayVersion
   ReadRegStr $InstalledIn SHCTX "${UNINSTALL_KEY}" InstallLocation
   ${If} $Installed != ""
-    ; 0 equal, 1 this one newer, 2 the installed one newer.
     ${VersionCompare} "${VERSION}" "$Installed" $0
+    ; 2: the installed one is newer.
     ${If} $0 == 2
-      MessageBox MB_OK|MB_ICONSTOP "$(Downgrade)" /SD IDOK
-      SetErrorLevel 4
-      Quit
+      !insertmacro STOP 4 "$(Downgrade)" Quit
     ${EndIf}
   ${EndIf}
   ; An upgrade stays where the installed version is.
   ${If} $InstalledIn != ""
     StrCpy $INSTDIR $InstalledIn
-  ${ElseIf} $FolderGiven != 1
-    ${If} $Mode == user
-      StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${LATIN_NAME}"
-    ${Else}
-      StrCpy $INSTDIR "$PROGRAMFILES64\${LATIN_NAME}"
-    ${EndIf}
+  ${ElseIf} $FolderGiven == ""
+    StrCpy $INSTDIR "$PROGRAMFILES64\${LATIN_NAME}"
+    ${IfThen} $Mode == user ${|} StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${LATIN_NAME}" ${|}
   ${EndIf}
 FunctionEnd
 
 Function .onInit
   SetRegView 64
-  ; 7601: Windows 7 with Service Pack 1.
-  ${IfNot} ${AtLeastBuild} 7601
-    MessageBox MB_OK|MB_ICONSTOP "$(OldWindows)" /SD IDOK
-    SetErrorLevel 3
-    Quit
+  ${IfNot} ${AtLeastBuild} ${MIN_BUILD}
+    !insertmacro STOP 3 "$(OldWindows)" Quit
   ${EndIf}
-  ; Shown, before the first page, not after the user has gone through them
-  ; (and again when the work begins).
-  ${IfNot} ${Silent}
-    Call WaitUntilClosed
-  ${EndIf}
-  Call ReadRights
-  !ifdef TEST_SEAM
-    ReadEnvStr $FailSeam BUKVOSDVIG_TEST_FAIL
-  !endif
-  StrCpy $FolderGiven 0
-  ${If} $INSTDIR != ""
-    StrCpy $FolderGiven 1
-  ${EndIf}
+  ; Before the first page, not after the user has gone through them (and
+  ; again where the work begins).
+  ${IfNotThen} ${Silent} ${|} Call WaitUntilClosed ${|}
+  Call ReadCommandLine
+  StrCpy $FolderGiven $INSTDIR
   ; An installation for this user is the one this user upgrades; otherwise
   ; all users, unless asked.
   StrCpy $ModeGiven 1
-  ${GetParameters} $R0
-  ClearErrors
-  ${GetOptions} $R0 "/CURRENTUSER" $R1
-  ${IfNot} ${Errors}
-    StrCpy $Mode user
-  ${Else}
-    ClearErrors
-    ${GetOptions} $R0 "/ALLUSERS" $R1
-    ${IfNot} ${Errors}
-      StrCpy $Mode all
-    ${Else}
-      ReadRegStr $R1 HKCU "${UNINSTALL_KEY}" InstallLocation
-      ReadRegStr $R2 HKLM "${UNINSTALL_KEY}" InstallLocation
-      ${If} $R1 != ""
-        StrCpy $Mode user
-      ${ElseIf} $R2 != ""
-        StrCpy $Mode all
-      ${Else}
-        StrCpy $Mode all
-        StrCpy $ModeGiven 0
-      ${EndIf}
+  ${If} $Mode == ""
+    ReadRegStr $R1 HKCU "${UNINSTALL_KEY}" InstallLocation
+    ReadRegStr $R2 HKLM "${UNINSTALL_KEY}" InstallLocation
+    StrCpy $Mode all
+    ${If} $R1 != ""
+      StrCpy $Mode user
+    ${ElseIf} $R2 == ""
+      StrCpy $ModeGiven 0
     ${EndIf}
   ${EndIf}
-  Call ReadOtherMode
+  Call FindOtherMode
   ${If} $OtherIn != ""
-    Call SayOtherMode
     SetErrorLevel ${EXIT_OTHER_MODE}
     Quit
   ${EndIf}
@@ -435,9 +328,7 @@ Function .onInit
 FunctionEnd
 
 Function ModePage
-  ${If} $ModeGiven == 1
-    Abort
-  ${EndIf}
+  ${IfThen} $ModeGiven == 1 ${|} Abort ${|}
   !insertmacro MUI_HEADER_TEXT "$(ModeTitle)" "$(ModeSubtitle)"
   Call ShieldOff
   nsDialogs::Create 1018
@@ -458,31 +349,22 @@ FunctionEnd
 
 Function ModePageLeave
   ${NSD_GetState} $AllUsersRadio $0
-  ${If} $0 == ${BST_CHECKED}
-    StrCpy $Mode all
-  ${Else}
-    StrCpy $Mode user
-  ${EndIf}
+  StrCpy $Mode user
+  ${IfThen} $0 == ${BST_CHECKED} ${|} StrCpy $Mode all ${|}
   ; The page stays, for the other choice.
-  Call ReadOtherMode
-  ${If} $OtherIn != ""
-    Call SayOtherMode
-    Abort
-  ${EndIf}
+  Call FindOtherMode
+  ${IfThen} $OtherIn != "" ${|} Abort ${|}
   Call UseMode
 FunctionEnd
 
-; A folder chosen for a new installation that is not one of the program's
-; own gets one in it, as the folders an installer is pointed at (Program
-; Files, say) hold other programs too, and the uninstall removes the folder.
-; Called where the work begins, whichever way the folder came (/D=, the
-; page, its Browse): what the folder page's leave function sets is lost.
+; A folder chosen for a new installation that is not the program's own gets
+; one in it: those an installer is pointed at (Program Files, say) hold other
+; programs too, and the uninstall removes the folder. Called where the work
+; begins, whichever way the folder came (a leave function's change is lost).
 Function AppendProgramFolder
   ${If} $InstalledIn == ""
     StrCpy $0 $INSTDIR 1 -1
-    ${If} $0 == "\"
-      StrCpy $INSTDIR $INSTDIR -1
-    ${EndIf}
+    ${IfThen} $0 == "\" ${|} StrCpy $INSTDIR $INSTDIR -1 ${|}
     ${GetFileName} $INSTDIR $0
     ${If} $0 != "${LATIN_NAME}"
     ${AndIf} $0 != "${NAME}"
@@ -492,32 +374,26 @@ Function AppendProgramFolder
 FunctionEnd
 
 Function SkipFolderOnUpgrade
-  ${If} $InstalledIn != ""
-    Abort
-  ${EndIf}
+  ${IfThen} $InstalledIn != "" ${|} Abort ${|}
+FunctionEnd
+
+; The shield on the button that goes on; ShieldOff leaves the button in $0.
+Function ShieldOff
+  GetDlgItem $0 $HWNDPARENT 1
+  SendMessage $0 ${BCM_SETSHIELD} 0 0
 FunctionEnd
 
 Function ShieldWhereAsked
-  GetDlgItem $0 $HWNDPARENT 1
+  Call ShieldOff
   ${If} $Mode == all
   ${AndIf} $Admin != 1
     SendMessage $0 ${BCM_SETSHIELD} 0 1
-  ${Else}
-    SendMessage $0 ${BCM_SETSHIELD} 0 0
   ${EndIf}
 FunctionEnd
 
 Function ShieldOnUpgrade
-  ${If} $InstalledIn != ""
-    Call ShieldWhereAsked
-  ${Else}
-    Call ShieldOff
-  ${EndIf}
-FunctionEnd
-
-Function ShieldOff
-  GetDlgItem $0 $HWNDPARENT 1
-  SendMessage $0 ${BCM_SETSHIELD} 0 0
+  Call ShieldOff
+  ${IfThen} $InstalledIn != "" ${|} Call ShieldWhereAsked ${|}
 FunctionEnd
 
 Function RunProgram
@@ -573,14 +449,10 @@ FunctionEnd
   ${If} ${FileExists} "$INSTDIR\${name}.old"
     StrCpy $1 "$INSTDIR\${name}.old"
     !ifdef TEST_SEAM
-      ${If} $FailSeam == put-back
-        StrCpy $1 "$1.not-there"
-      ${EndIf}
+      ${IfThen} $FailSeam == put-back ${|} StrCpy $1 "$1.not-there" ${|}
     !endif
     System::Call 'kernel32::MoveFileExW(w r1, w "$INSTDIR\${name}", i ${MOVEFILE_REPLACE_EXISTING}) i .r0'
-    ${If} $0 == 0
-      StrCpy $Lost "$Lost$\r$\n$INSTDIR\${name}.old"
-    ${EndIf}
+    ${IfThen} $0 == 0 ${|} StrCpy $Lost "$Lost$\r$\n$INSTDIR\${name}.old" ${|}
   ${ElseIf} $Phase == in
     Delete "$INSTDIR\${name}"
   ${EndIf}
@@ -605,13 +477,9 @@ Function PutBack
   StrCpy $Lost ""
   !insertmacro FOR_EACH_FILE PUT_BACK
   ${If} $Lost != ""
-    MessageBox MB_OK|MB_ICONSTOP "$(NotRestored)" /SD IDOK
-    SetErrorLevel ${EXIT_NOT_RESTORED}
-  ${Else}
-    MessageBox MB_OK|MB_ICONSTOP $0 /SD IDOK
-    SetErrorLevel ${EXIT_FAILED}
+    !insertmacro STOP ${EXIT_NOT_RESTORED} "$(NotRestored)" Abort
   ${EndIf}
-  Abort
+  !insertmacro STOP ${EXIT_FAILED} $0 Abort
 FunctionEnd
 
 ; The shortcut and the uninstall entry of $INSTDIR; sets the error flag where
@@ -634,11 +502,8 @@ Function Record
   ; Quiet, the uninstaller runs in place (_?=, last and unquoted): started
   ; otherwise it copies itself away, starts the copy and returns 0 at once,
   ; and a deployment tool would take that for the uninstall's status.
-  ${If} $Mode == user
-    StrCpy $1 /CURRENTUSER
-  ${Else}
-    StrCpy $1 /ALLUSERS
-  ${EndIf}
+  StrCpy $1 /ALLUSERS
+  ${IfThen} $Mode == user ${|} StrCpy $1 /CURRENTUSER ${|}
   WriteRegStr SHCTX "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\uninstall.exe" $1'
   WriteRegStr SHCTX "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" $1 /S _?=$INSTDIR'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" NoModify 1
@@ -647,9 +512,7 @@ Function Record
   ; The version last: where a write fails, the entry still names the old.
   WriteRegStr SHCTX "${UNINSTALL_KEY}" DisplayVersion "${VERSION}"
   !ifdef TEST_SEAM
-    ${If} $FailSeam == registry
-      SetErrors
-    ${EndIf}
+    ${IfThen} $FailSeam == registry ${|} SetErrors ${|}
   !endif
 FunctionEnd
 
@@ -660,37 +523,25 @@ FunctionEnd
 
 Section
   ; The uninstaller, which no File counts, for the folder page's "Space
-  ; required": about its size (the entry's EstimatedSize is the measure).
+  ; required": about its size (as the entry's EstimatedSize measures it).
   AddSize 170
   Call WaitUntilClosed
   Call AppendProgramFolder
   ; For all users without the rights: this same installer does the work
-  ; silently with them, and its exit status is this one's. A copy started so,
-  ; or a silent run, that has not got them ends here.
+  ; silently with them, and its exit status is this one's; the copy being
+  ; silent, what went wrong is said here.
   ${If} $Mode == all
   ${AndIf} $Admin != 1
-    ${If} ${Silent}
-    ${OrIf} $Elevated == 1
-      MessageBox MB_OK|MB_ICONSTOP "$(NotAllowed)" /SD IDOK
-      SetErrorLevel ${EXIT_NO_RIGHTS}
-      Quit
-    ${EndIf}
     StrCpy $1 $EXEPATH
     StrCpy $2 "/S /ALLUSERS /D=$INSTDIR"
     Call Elevate
-    ; The copy is silent: what went wrong is said here.
     ${If} $0 == -1
     ${OrIf} $0 == ${EXIT_NO_RIGHTS}
-      MessageBox MB_OK|MB_ICONSTOP "$(NotAllowed)"
-      StrCpy $0 ${EXIT_NO_RIGHTS}
+      !insertmacro STOP ${EXIT_NO_RIGHTS} "$(NotAllowed)" Quit
     ${ElseIf} $0 == ${EXIT_NOT_RESTORED}
-      MessageBox MB_OK|MB_ICONSTOP "$(NotElevatedLost)"
+      !insertmacro STOP $0 "$(NotElevatedLost)" Quit
     ${ElseIf} $0 != 0
-      MessageBox MB_OK|MB_ICONSTOP "$(NotElevated)"
-    ${EndIf}
-    ${If} $0 != 0
-      SetErrorLevel $0
-      Quit
+      !insertmacro STOP $0 "$(NotElevated)" Quit
     ${EndIf}
     Return
   ${EndIf}
@@ -728,9 +579,7 @@ Function un.onInit
   ${IfNot} ${Errors}
     ${For} $R1 1 100
       Delete "$INSTDIR\uninstall.exe"
-      ${IfNot} ${FileExists} "$INSTDIR\uninstall.exe"
-        ${Break}
-      ${EndIf}
+      ${IfNotThen} ${FileExists} "$INSTDIR\uninstall.exe" ${|} ${Break} ${|}
       Sleep 100
     ${Next}
     RMDir "$INSTDIR"
@@ -739,52 +588,28 @@ Function un.onInit
   ${EndIf}
   ; The entry says which installation this is; an uninstaller started by
   ; hand finds it by its folder.
-  ClearErrors
-  ${un.GetOptions} $R0 "/CURRENTUSER" $R1
-  ${IfNot} ${Errors}
-    StrCpy $Mode user
-  ${Else}
-    ClearErrors
-    ${un.GetOptions} $R0 "/ALLUSERS" $R1
-    ${IfNot} ${Errors}
-      StrCpy $Mode all
-    ${Else}
-      ReadRegStr $R2 HKCU "${UNINSTALL_KEY}" InstallLocation
-      StrCpy $Mode all
-      ${If} $R2 == $INSTDIR
-        StrCpy $Mode user
-      ${EndIf}
-    ${EndIf}
+  Call un.ReadCommandLine
+  ${If} $Mode == ""
+    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" InstallLocation
+    StrCpy $Mode all
+    ${IfThen} $0 == $INSTDIR ${|} StrCpy $Mode user ${|}
   ${EndIf}
-  ${If} $Mode == user
-    SetShellVarContext current
-  ${Else}
-    SetShellVarContext all
-    ; Without the rights, the uninstaller again with them, once; its exit
-    ; status is this one's. Silent, or so started, without them: nothing done.
-    Call un.ReadRights
-    ${If} $Admin != 1
-      ${If} ${Silent}
-      ${OrIf} $Elevated == 1
-        MessageBox MB_OK|MB_ICONSTOP "$(UnNotAllowed)" /SD IDOK
-        SetErrorLevel ${EXIT_NO_RIGHTS}
-        Quit
-      ${EndIf}
-      ; The one in the installation folder, which only administrators may
-      ; write, in place (_?=): this process may be the copy the uninstaller
-      ; made of itself in the user's temporary folder, which the user can
-      ; replace before the consent is given.
-      StrCpy $1 "$INSTDIR\uninstall.exe"
-      StrCpy $2 '/ALLUSERS _?=$INSTDIR'
-      Call un.Elevate
-      ; The copy shows its own pages and messages.
-      ${If} $0 == -1
-        MessageBox MB_OK|MB_ICONSTOP "$(UnNotAllowed)"
-        StrCpy $0 ${EXIT_NO_RIGHTS}
-      ${EndIf}
-      SetErrorLevel $0
-      Quit
+  SetShellVarContext all
+  ${IfThen} $Mode == user ${|} SetShellVarContext current ${|}
+  ; For all users without the rights, the installation folder's uninstaller,
+  ; which only administrators may write, again with them, in place (_?=), not
+  ; this process, maybe a copy the user could replace. Its exit status is this
+  ; one's, its pages and messages its own.
+  ${If} $Mode == all
+  ${AndIf} $Admin != 1
+    StrCpy $1 "$INSTDIR\uninstall.exe"
+    StrCpy $2 '/ALLUSERS _?=$INSTDIR'
+    Call un.Elevate
+    ${If} $0 == -1
+      !insertmacro STOP ${EXIT_NO_RIGHTS} "$(UnNotAllowed)" Quit
     ${EndIf}
+    SetErrorLevel $0
+    Quit
   ${EndIf}
   Call un.WaitUntilClosed
 FunctionEnd
@@ -794,9 +619,7 @@ FunctionEnd
 ; named in $Failed, and the uninstaller stays with the entry.
 !macro REMOVE name _
   !if ${name} == uninstall.exe
-    ${If} $Failed == ""
-      Delete "$INSTDIR\${name}"
-    ${EndIf}
+    ${IfThen} $Failed == "" ${|} Delete "$INSTDIR\${name}" ${|}
   !else
     ClearErrors
     Delete "$INSTDIR\${name}"
@@ -818,21 +641,16 @@ Section Uninstall
   Delete "$SMPROGRAMS\${NAME} (${LATIN_NAME}).lnk"
   ; What is left, and the entry to remove it with, stay for another try.
   ${If} $Failed != ""
-    MessageBox MB_OK|MB_ICONSTOP "$(NotRemoved)" /SD IDOK
-    SetErrorLevel ${EXIT_FAILED}
-    Abort
+    !insertmacro STOP ${EXIT_FAILED} "$(NotRemoved)" Abort
   ${EndIf}
   ; Run in place (_?=), this very file cannot go while it runs (nor be moved:
-  ; the uninstaller reads itself): a copy of it in a temporary folder
-  ; removes it and the folder as soon as this process has ended. With the
-  ; rights, the copy runs with them too: it goes into Windows' own, where
-  ; only administrators may change what they wrote, not into the user's.
+  ; the uninstaller reads itself): a copy of it in a temporary folder removes
+  ; it and the folder once this process has ended. A copy with the rights goes
+  ; into Windows' own, where only administrators may change what they wrote.
   ${If} ${FileExists} "$INSTDIR\uninstall.exe"
-    ${If} $Mode == all
-      GetTempFileName $1 "$WINDIR\Temp"
-    ${Else}
-      GetTempFileName $1
-    ${EndIf}
+    StrCpy $2 $TEMP
+    ${IfThen} $Mode == all ${|} StrCpy $2 "$WINDIR\Temp" ${|}
+    GetTempFileName $1 $2
     CopyFiles /SILENT "$INSTDIR\uninstall.exe" $1
     Exec '"$1" ${CLEANUP_SWITCH} _?=$INSTDIR'
   ${EndIf}
