@@ -341,6 +341,50 @@ check "Ctrl+Delete is one step" 'one two' "$(text_of mmText)"
 keys ctrl+z
 check "and the typing before it stays in the history" 'one ' "$(text_of mmText)"
 
+echo "-- Ctrl+A and Ctrl+C leave the history as it was"
+set_area ''
+click mmText
+typed 'one two'
+keys ctrl+a ctrl+c ctrl+z
+check "Ctrl+A, Ctrl+C and Ctrl+Z take the last word back" 'one ' "$(text_of mmText)"
+keys ctrl+z
+check "and then the word before it" '' "$(text_of mmText)"
+typed 'xy'
+keys ctrl+a ctrl+End ctrl+z
+check "Ctrl+A, Ctrl+End and Ctrl+Z take the typing back" '' "$(text_of mmText)"
+
+echo "-- a caret move ends a typing step, also one back where the typing ended"
+# Each in one burst of input, well within the pause that ends a step by itself.
+read -r l t _ _ < <(probe rect mmText)
+for moves in "key --delay 30 Left Right" "key --delay 30 ctrl+a ctrl+End" "mousemove $((l + 6)) $((t + 8)) click 1 key ctrl+End"; do
+  set_area ''
+  click mmText
+  xdotool type --delay 30 ab
+  # shellcheck disable=SC2086  # the moves are xdotool's words
+  xdotool $moves
+  xdotool type --delay 30 c
+  sleep 0.3
+  keys ctrl+z
+  check "ab, $moves, c: Ctrl+Z takes the c alone" 'ab' "$(text_of mmText)"
+done
+
+echo "-- the keyboard's context menu at the caret"
+set_area $'one\r\ntwo three'
+click mmText
+keys ctrl+End shift+F10
+sleep 0.5
+read -r cl ct _ _ < <(probe caret)
+if read -r ml mt _ _ < <(probe menu); then
+  if ((ml - cl <= 3 && cl - ml <= 3 && mt - ct <= 3 && ct - mt <= 3)); then
+    echo "ok: Shift+F10 at the end of the text opens the menu at the caret"
+  else
+    fail "Shift+F10 at the end of the text: the menu at $ml,$mt, the caret at $cl,$ct"
+  fi
+else
+  fail "Shift+F10 opened no menu"
+fi
+keys Escape
+
 echo "-- trimming and a character beyond the BMP"
 printf '  \n\tАБВ 😀 Я\n  \n' >"$scratch/blank.txt"
 paste_into mmText "$scratch/blank.txt"
