@@ -385,6 +385,110 @@ else
 fi
 keys Escape
 
+echo "-- the history's walks (tests/history_walks.txt)"
+walks=$(dirname "$0")/../history_walks.txt
+# The area's text as the walks write it: line breaks as \n (CR LF read as
+# LF), a backslash as \\.
+walk_text_of() {
+  probe text mmText "$scratch/walk.u16"
+  iconv -f UTF-16LE -t UTF-8 "$scratch/walk.u16" | sed -z 's/\\/\\\\/g; s/\r\n/\\n/g; s/\n/\\n/g'
+}
+unescaped() { # the walks' \n and \\ read as a line break and a backslash
+  local s=$1 out=
+  while [[ $s == *\\* ]]; do
+    out+=${s%%\\*}
+    s=${s#*\\}
+    case ${s:0:1} in
+      n) out+=$'\n' ;;
+      *) out+=${s:0:1} ;;
+    esac
+    s=${s:1}
+  done
+  printf '%s' "$out$s"
+}
+walk_key() { # a key of the walks as xdotool names it: Ctrl+A is ctrl+a
+  local key=${1//Ctrl+/ctrl+}
+  key=${key//Shift+/shift+}
+  [[ $key =~ ^(.*\+)([A-Z])$ ]] && key=${BASH_REMATCH[1]}${BASH_REMATCH[2],,}
+  printf '%s' "$key"
+}
+walk_act() { # walk_act ACTION ARGUMENT
+  local argument part
+  argument=$(unescaped "$2")
+  case $1 in
+    type)
+      # Each line typed, Enter between them, with no rest between the keys.
+      while [[ $argument == *$'\n'* ]]; do
+        part=${argument%%$'\n'*}
+        [[ -n $part ]] && xdotool type --delay 30 "$part"
+        xdotool key Return
+        argument=${argument#*$'\n'}
+      done
+      [[ -n $argument ]] && xdotool type --delay 30 "$argument"
+      sleep 0.3
+      ;;
+    paste)
+      printf '%s' "$argument" | xclip -selection clipboard -i
+      keys ctrl+v
+      ;;
+    pause) sleep 0.6 ;;
+    key) keys "$(walk_key "$argument")" ;;
+    step)
+      click seN
+      keys ctrl+a
+      typed "$argument"
+      ;;
+    encode) click btEncode ;;
+    decode) click btDecode ;;
+    area)
+      click mmText
+      keys ctrl+End
+      ;;
+    undo) keys ctrl+z ;;
+    redo) keys ctrl+shift+z ;;
+    *) return 1 ;;
+  esac
+}
+walk_start() { # the area empty and focused, the step box at 1
+  click seN
+  keys ctrl+a
+  typed 1
+  set_area ''
+  click mmText
+}
+walk= walk_failed=
+walk_end() {
+  [[ -n $walk && -z $walk_failed ]] && echo "ok: walk $walk"
+  walk=
+}
+number=0
+while IFS= read -r line || [[ -n $line ]]; do
+  number=$((number + 1))
+  [[ -z $line || $line == \#* ]] && continue
+  action=${line%%$'\t'*}
+  rest=${line#*$'\t'}
+  if [[ $action == walk ]]; then
+    walk_end
+    walk=$rest walk_failed=
+    walk_start
+    continue
+  fi
+  [[ -n $walk_failed ]] && continue
+  argument=${rest%%$'\t'*}
+  expected=${rest#*$'\t'}
+  if ! walk_act "$action" "$argument"; then
+    fail "walk $walk, line $number: no such action $action"
+    walk_failed=1
+    continue
+  fi
+  got=$(walk_text_of)
+  if [[ $got != "$expected" ]]; then
+    fail "walk $walk, line $number ($action $argument): expected [$expected], got [$got]"
+    walk_failed=1
+  fi
+done <"$walks"
+walk_end
+
 echo "-- trimming and a character beyond the BMP"
 printf '  \n\tАБВ 😀 Я\n  \n' >"$scratch/blank.txt"
 paste_into mmText "$scratch/blank.txt"
