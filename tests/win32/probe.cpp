@@ -440,13 +440,13 @@ struct Command {
 };
 
 constexpr std::array Commands{
-    Command{"text", 2, 3, Text},       Command{"length", 1, 1, Length},     Command{"selection", 1, 1, Selection},
-    Command{"rect", 1, 1, Rect},       Command{"client", 0, 0, Client},     Command{"focus", 0, 0, Focus},
-    Command{"error", 0, 0, Error},     Command{"refusals", 0, 0, Refusals}, Command{"post", 3, 3, Post},
-    Command{"settext", 2, 2, SetText}, Command{"memory", 0, 0, Memory},     Command{"shift", 4, 4, Shift},
-    Command{"caret", 0, 0, Caret},     Command{"menu", 0, 0, Menu},
-    Command{"texts", 1, 1, Texts},     Command{"button", 2, 2, Button},     Command{"elevation", 0, 0, Elevation},
-    Command{"hold", 2, 2, Hold},       Command{"desktop", 1, 64, Desktop},  Command{"checked", 2, 2, Checked},
+    Command{"text", 2, 3, Text},        Command{"length", 1, 1, Length},       Command{"selection", 1, 1, Selection},
+    Command{"rect", 1, 1, Rect},        Command{"client", 0, 0, Client},       Command{"focus", 0, 0, Focus},
+    Command{"error", 0, 0, Error},      Command{"refusals", 0, 0, Refusals},   Command{"post", 3, 3, Post},
+    Command{"settext", 2, 2, SetText},  Command{"memory", 0, 0, Memory},       Command{"shift", 4, 4, Shift},
+    Command{"caret", 0, 0, Caret},      Command{"menu", 0, 0, Menu},           Command{"texts", 1, 1, Texts},
+    Command{"button", 2, 2, Button},    Command{"elevation", 0, 0, Elevation}, Command{"hold", 2, 2, Hold},
+    Command{"desktop", 1, 64, Desktop}, Command{"checked", 2, 2, Checked},
 };
 
 }  // namespace

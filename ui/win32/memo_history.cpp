@@ -263,7 +263,8 @@ LRESULT MemoHistory::Pass(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
       if (composing_) {
         composing_ = false;
-        if (changes_ != composition_.changes) Safely([this] {
+        if (changes_ != composition_.changes)
+          Safely([this] {
             Settle(composition_, EditKind::Other);
             return true;
           });
@@ -275,8 +276,9 @@ LRESULT MemoHistory::Pass(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   }
   if (composing_) return DefSubclassProc(window, message, wParam, lParam);
   const std::optional<EditKind> kind = KindOf(message, wParam);
-  if (!kind) return MayMoveCaret(message) ? Watch(window, message, wParam, lParam)
-                                          : DefSubclassProc(window, message, wParam, lParam);
+  if (!kind)
+    return MayMoveCaret(message) ? Watch(window, message, wParam, lParam)
+                                 : DefSubclassProc(window, message, wParam, lParam);
   // A typed key, the most frequent of these, reads nothing of a long text.
   const wchar_t typed = *kind == EditKind::Typing && wParam >= 0x20 ? static_cast<wchar_t>(wParam) : 0;
   const bool wordAfter = message == WM_KEYDOWN && wParam == VK_DELETE && GetKeyState(VK_CONTROL) < 0;
@@ -336,7 +338,8 @@ void MemoHistory::Settle(const Before& before, EditKind kind, wchar_t typed) {
   std::optional<Edit> edit;
   if (KeptText(before, Place{start, end, length})) {
     edit = Edit{};  // a notice of no change
-  } else if (start >= before.start && end >= before.start && length + selected == before.length + (end - before.start)) {
+  } else if (start >= before.start && end >= before.start &&
+             length + selected == before.length + (end - before.start)) {
     // The selection replaced by what now ends at the caret: typing, a paste, a cut.
     const bool one = typed != 0 && end == before.start + 1;
     edit = Edit{before.start, selected == 0 ? u"" : before.around.substr(before.start - before.from, selected),

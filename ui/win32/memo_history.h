@@ -111,7 +111,7 @@ class MemoHistory {
   // history when it is not one replacement the history can tell.
   void Settle(const Before& before, EditKind kind, wchar_t typed = 0);
   bool Apply(const Edit& edit);  // whether the control took it
-  void Run(UINT_PTR command);  // a command of the context menu
+  void Run(UINT_PTR command);    // a command of the context menu
   std::u16string Slice(std::size_t from, std::size_t to) const;
   std::size_t Length() const;
   void Selection(DWORD& start, DWORD& end) const;
