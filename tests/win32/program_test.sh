@@ -456,10 +456,10 @@ walk_start() { # the area empty and focused, the step box at 1
   set_area ''
   click mmText
 }
-walk= walk_failed=
+walk='' walk_failed=''
 walk_end() {
   [[ -n $walk && -z $walk_failed ]] && echo "ok: walk $walk"
-  walk=
+  walk=''
 }
 number=0
 while IFS= read -r line || [[ -n $line ]]; do
@@ -469,21 +469,21 @@ while IFS= read -r line || [[ -n $line ]]; do
   rest=${line#*$'\t'}
   if [[ $action == walk ]]; then
     walk_end
-    walk=$rest walk_failed=
+    walk=$rest walk_failed=''
     walk_start
     continue
   fi
   [[ -n $walk_failed ]] && continue
   argument=${rest%%$'\t'*}
-  expected=${rest#*$'\t'}
+  wanted=${rest#*$'\t'}
   if ! walk_act "$action" "$argument"; then
     fail "walk $walk, line $number: no such action $action"
     walk_failed=1
     continue
   fi
   got=$(walk_text_of)
-  if [[ $got != "$expected" ]]; then
-    fail "walk $walk, line $number ($action $argument): expected [$expected], got [$got]"
+  if [[ $got != "$wanted" ]]; then
+    fail "walk $walk, line $number ($action $argument): expected [$wanted], got [$got]"
     walk_failed=1
   fi
 done <"$walks"
