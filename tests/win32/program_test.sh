@@ -373,6 +373,7 @@ set_area $'one\r\ntwo three'
 click mmText
 keys ctrl+End shift+F10
 sleep 0.5
+import -window root "$work/win32_menu_at_caret.png"
 read -r cl ct _ _ < <(probe caret)
 if read -r ml mt _ _ < <(probe menu); then
   if ((ml - cl <= 3 && cl - ml <= 3 && mt - ct <= 3 && ct - mt <= 3)); then
