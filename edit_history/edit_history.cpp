@@ -5,13 +5,6 @@
 
 namespace {
 
-// The blanks that end a word: spaces, tabs, line breaks (CR and LF, either
-// way a window writes them) and the wide and no-break spaces.
-constexpr bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\u00A0' || c == u'\u3000' ||
-         (c >= u'\u2000' && c <= u'\u200A');
-}
-
 // The edit that takes `edit` back out of the text it was applied to.
 Edit Inverse(const Edit& edit) { return Edit{edit.offset, edit.inserted, edit.removed}; }
 
@@ -27,6 +20,11 @@ TextHolds HeldIn(const std::u16string& text) {
   return [&text](std::size_t offset, std::u16string_view part) {
     return offset <= text.size() && std::u16string_view(text).substr(offset, part.size()) == part;
   };
+}
+
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\u00A0' || c == u'\u3000' ||
+         (c >= u'\u2000' && c <= u'\u200A');
 }
 
 bool StartsWord(char16_t before, std::u16string_view text) {

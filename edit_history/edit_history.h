@@ -43,6 +43,10 @@ using TextHolds = std::function<bool(std::size_t offset, std::u16string_view tex
 // A TextHolds over a text held as a string; `text` must outlive it.
 TextHolds HeldIn(const std::u16string& text);
 
+// The blanks that end a word: spaces, tabs, line breaks (CR and LF, either
+// way a window writes them) and the wide and no-break spaces.
+bool IsBlank(char16_t c);
+
 // Whether typing `text` after a step that ends with `before` starts a new
 // word: a step of typing is a word and the blanks after it.
 bool StartsWord(char16_t before, std::u16string_view text);

@@ -10,6 +10,8 @@
 //   probe rect CONTROL           left top right bottom on the screen
 //   probe client                 the window's client area on the screen
 //   probe focus                  the name of the control with the focus
+//   probe caret                  the caret's left top right bottom on the screen
+//   probe menu                   the shown pop-up menu's left top right bottom on the screen, or exit 1
 //   probe error                  the text of an open error box (UTF-8), or exit 1
 //   probe refusals               how many typed characters the step box refused
 //   probe post CONTROL MSG WPARAM    posts the message (numbers, 0x for hex) to the control
@@ -174,6 +176,27 @@ int Focus(int /*argc*/, char** /*argv*/) {
     if (control.id == id && info.hwndFocus)
       std::printf("%.*s\n", static_cast<int>(control.name.size()), control.name.data());
   return 0;
+}
+
+int Caret(int /*argc*/, char** /*argv*/) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(Form(), nullptr), &info) || !info.hwndCaret) Fail("no caret");
+  MapWindowPoints(info.hwndCaret, nullptr, reinterpret_cast<POINT*>(&info.rcCaret), 2);
+  PrintRect(info.rcCaret);
+  return 0;
+}
+
+int Menu(int /*argc*/, char** /*argv*/) {
+  HWND menu = nullptr;
+  while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)))
+    if (IsWindowVisible(menu)) {
+      RECT rect;
+      GetWindowRect(menu, &rect);
+      PrintRect(rect);
+      return 0;
+    }
+  return 1;
 }
 
 int Error(int /*argc*/, char** /*argv*/) {
@@ -417,12 +440,13 @@ struct Command {
 };
 
 constexpr std::array Commands{
-    Command{"text", 2, 3, Text},       Command{"length", 1, 1, Length},     Command{"selection", 1, 1, Selection},
-    Command{"rect", 1, 1, Rect},       Command{"client", 0, 0, Client},     Command{"focus", 0, 0, Focus},
-    Command{"error", 0, 0, Error},     Command{"refusals", 0, 0, Refusals}, Command{"post", 3, 3, Post},
-    Command{"settext", 2, 2, SetText}, Command{"memory", 0, 0, Memory},     Command{"shift", 4, 4, Shift},
-    Command{"texts", 1, 1, Texts},     Command{"button", 2, 2, Button},     Command{"elevation", 0, 0, Elevation},
-    Command{"hold", 2, 2, Hold},       Command{"desktop", 1, 64, Desktop},  Command{"checked", 2, 2, Checked},
+    Command{"text", 2, 3, Text},        Command{"length", 1, 1, Length},       Command{"selection", 1, 1, Selection},
+    Command{"rect", 1, 1, Rect},        Command{"client", 0, 0, Client},       Command{"focus", 0, 0, Focus},
+    Command{"error", 0, 0, Error},      Command{"refusals", 0, 0, Refusals},   Command{"post", 3, 3, Post},
+    Command{"settext", 2, 2, SetText},  Command{"memory", 0, 0, Memory},       Command{"shift", 4, 4, Shift},
+    Command{"caret", 0, 0, Caret},      Command{"menu", 0, 0, Menu},           Command{"texts", 1, 1, Texts},
+    Command{"button", 2, 2, Button},    Command{"elevation", 0, 0, Elevation}, Command{"hold", 2, 2, Hold},
+    Command{"desktop", 1, 64, Desktop}, Command{"checked", 2, 2, Checked},
 };
 
 }  // namespace

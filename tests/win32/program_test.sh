@@ -341,6 +341,155 @@ check "Ctrl+Delete is one step" 'one two' "$(text_of mmText)"
 keys ctrl+z
 check "and the typing before it stays in the history" 'one ' "$(text_of mmText)"
 
+echo "-- Ctrl+A and Ctrl+C leave the history as it was"
+set_area ''
+click mmText
+typed 'one two'
+keys ctrl+a ctrl+c ctrl+z
+check "Ctrl+A, Ctrl+C and Ctrl+Z take the last word back" 'one ' "$(text_of mmText)"
+keys ctrl+z
+check "and then the word before it" '' "$(text_of mmText)"
+typed 'xy'
+keys ctrl+a ctrl+End ctrl+z
+check "Ctrl+A, Ctrl+End and Ctrl+Z take the typing back" '' "$(text_of mmText)"
+
+echo "-- a caret move ends a typing step, also one back where the typing ended"
+# Each in one burst of input, well within the pause that ends a step by itself.
+read -r l t _ _ < <(probe rect mmText)
+for moves in "key --delay 30 Left Right" "key --delay 30 ctrl+a ctrl+End" "mousemove $((l + 6)) $((t + 8)) click 1 key ctrl+End"; do
+  set_area ''
+  click mmText
+  xdotool type --delay 30 ab
+  # shellcheck disable=SC2086  # the moves are xdotool's words
+  xdotool $moves
+  xdotool type --delay 30 c
+  sleep 0.3
+  keys ctrl+z
+  check "ab, $moves, c: Ctrl+Z takes the c alone" 'ab' "$(text_of mmText)"
+done
+
+echo "-- the keyboard's context menu at the caret"
+set_area $'one\r\ntwo three'
+click mmText
+keys ctrl+End shift+F10
+sleep 0.5
+import -window root "$work/win32_menu_at_caret.png"
+read -r cl ct _ _ < <(probe caret)
+if read -r ml mt _ _ < <(probe menu); then
+  if ((ml - cl <= 3 && cl - ml <= 3 && mt - ct <= 3 && ct - mt <= 3)); then
+    echo "ok: Shift+F10 at the end of the text opens the menu at the caret"
+  else
+    fail "Shift+F10 at the end of the text: the menu at $ml,$mt, the caret at $cl,$ct"
+  fi
+else
+  fail "Shift+F10 opened no menu"
+fi
+keys Escape
+
+echo "-- the history's walks (tests/history_walks.txt)"
+walks=$(dirname "$0")/../history_walks.txt
+# The area's text as the walks write it: line breaks as \n (CR LF read as
+# LF), a backslash as \\.
+walk_text_of() {
+  probe text mmText "$scratch/walk.u16"
+  iconv -f UTF-16LE -t UTF-8 "$scratch/walk.u16" | sed -z 's/\\/\\\\/g; s/\r\n/\\n/g; s/\n/\\n/g'
+}
+unescaped() { # the walks' \n and \\ read as a line break and a backslash
+  local s=$1 out=
+  while [[ $s == *\\* ]]; do
+    out+=${s%%\\*}
+    s=${s#*\\}
+    case ${s:0:1} in
+      n) out+=$'\n' ;;
+      *) out+=${s:0:1} ;;
+    esac
+    s=${s:1}
+  done
+  printf '%s' "$out$s"
+}
+walk_key() { # a key of the walks as xdotool names it: Ctrl+A is ctrl+a
+  local key=${1//Ctrl+/ctrl+}
+  key=${key//Shift+/shift+}
+  [[ $key =~ ^(.*\+)([A-Z])$ ]] && key=${BASH_REMATCH[1]}${BASH_REMATCH[2],,}
+  printf '%s' "$key"
+}
+walk_act() { # walk_act ACTION ARGUMENT
+  local argument part
+  argument=$(unescaped "$2")
+  case $1 in
+    type)
+      # Each line typed, Enter between them, with no rest between the keys.
+      while [[ $argument == *$'\n'* ]]; do
+        part=${argument%%$'\n'*}
+        [[ -n $part ]] && xdotool type --delay 30 "$part"
+        xdotool key Return
+        argument=${argument#*$'\n'}
+      done
+      [[ -n $argument ]] && xdotool type --delay 30 "$argument"
+      sleep 0.3
+      ;;
+    paste)
+      printf '%s' "$argument" | xclip -selection clipboard -i
+      keys ctrl+v
+      ;;
+    pause) sleep 0.6 ;;
+    key) keys "$(walk_key "$argument")" ;;
+    step)
+      click seN
+      keys ctrl+a
+      typed "$argument"
+      ;;
+    encode) click btEncode ;;
+    decode) click btDecode ;;
+    area)
+      click mmText
+      keys ctrl+End
+      ;;
+    undo) keys ctrl+z ;;
+    redo) keys ctrl+shift+z ;;
+    *) return 1 ;;
+  esac
+}
+walk_start() { # the area empty and focused, the step box at 1
+  click seN
+  keys ctrl+a
+  typed 1
+  set_area ''
+  click mmText
+}
+walk='' walk_failed=''
+walk_end() {
+  [[ -n $walk && -z $walk_failed ]] && echo "ok: walk $walk"
+  walk=''
+}
+number=0
+while IFS= read -r line || [[ -n $line ]]; do
+  number=$((number + 1))
+  [[ -z $line || $line == \#* ]] && continue
+  action=${line%%$'\t'*}
+  rest=${line#*$'\t'}
+  if [[ $action == walk ]]; then
+    walk_end
+    walk=$rest walk_failed=''
+    walk_start
+    continue
+  fi
+  [[ -n $walk_failed ]] && continue
+  argument=${rest%%$'\t'*}
+  wanted=${rest#*$'\t'}
+  if ! walk_act "$action" "$argument"; then
+    fail "walk $walk, line $number: no such action $action"
+    walk_failed=1
+    continue
+  fi
+  got=$(walk_text_of)
+  if [[ $got != "$wanted" ]]; then
+    fail "walk $walk, line $number ($action $argument): expected [$wanted], got [$got]"
+    walk_failed=1
+  fi
+done <"$walks"
+walk_end
+
 echo "-- trimming and a character beyond the BMP"
 printf '  \n\tАБВ 😀 Я\n  \n' >"$scratch/blank.txt"
 paste_into mmText "$scratch/blank.txt"

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cwctype>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -45,6 +44,32 @@ std::optional<EditKind> KindOf(UINT message, WPARAM wParam) {
     default:
       return std::nullopt;
   }
+}
+
+// The messages of a key or a click that may move the caret or the selection
+// without an edit: the keys that do edit, and the typed characters, are
+// those of KindOf.
+constexpr bool MayMoveCaret(UINT message) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_TIMER:  // the selection scrolled on while a drag is outside the area
+    case EM_SETSEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr bool IsButtonPress(UINT message) {
+  return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_MBUTTONDOWN ||
+         message == WM_RBUTTONDOWN;
 }
 
 std::int64_t Now() { return static_cast<std::int64_t>(GetTickCount64()); }
@@ -106,24 +131,58 @@ HMENU EditMenu(const std::array<Item, 7>& items) {
 
 }  // namespace
 
+// Whether a change notice between `before` and `after` left the text as it
+// was. The control changes its text by replacing its selection, which leaves
+// the caret collapsed at the end of what went in: with the length kept, an
+// empty selection had nothing replaced, and a selection left anywhere else
+// than at the end of the one before was not replaced at all (Wine's EDIT
+// tells of Ctrl+A as a change).
+template <typename Before, typename After>
+constexpr bool KeptText(const Before& before, const After& after) {
+  if (after.length != before.length) return false;
+  return before.start == before.end || after.start != after.end || after.end != before.end;
+}
+
 std::size_t MemoHistory::Length() const { return static_cast<std::size_t>(GetWindowTextLengthW(edit_)); }
+
+MemoHistory::Place MemoHistory::Where() const {
+  Place now;
+  Selection(now.start, now.end);
+  now.length = Length();
+  return now;
+}
+
+template <typename Read>
+auto MemoHistory::Reading(Read&& read) const {
+  // A multi-line EDIT lends its own buffer: a few units of a long text are
+  // read without copying the whole of it.
+  if (auto* const buffer = reinterpret_cast<HLOCAL>(SendMessageW(edit_, EM_GETHANDLE, 0, 0))) {
+    if (const auto* text = static_cast<const char16_t*>(LocalLock(buffer))) {
+      auto result = read(text);
+      LocalUnlock(buffer);
+      return result;
+    }
+  }
+  const std::wstring whole = win32::WindowText(edit_);
+  return read(win32::View(whole).data());
+}
+
+template <typename Action>
+bool MemoHistory::Safely(Action&& action) {
+  try {
+    return action();
+  } catch (const std::bad_alloc&) {
+    history_.Clear();
+    return false;
+  }
+}
 
 void MemoHistory::Selection(DWORD& start, DWORD& end) const {
   SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
 }
 
 std::u16string MemoHistory::Slice(std::size_t from, std::size_t to) const {
-  // A multi-line EDIT lends its own buffer: a few units of a long text are
-  // read without copying the whole of it.
-  if (auto* const buffer = reinterpret_cast<HLOCAL>(SendMessageW(edit_, EM_GETHANDLE, 0, 0))) {
-    if (const auto* text = static_cast<const char16_t*>(LocalLock(buffer))) {
-      std::u16string slice(text + from, text + to);
-      LocalUnlock(buffer);
-      return slice;
-    }
-  }
-  const std::wstring whole = win32::WindowText(edit_);
-  return std::u16string(win32::View(whole).substr(from, to - from));
+  return Reading([from, to](const char16_t* text) { return std::u16string(text + from, text + to); });
 }
 
 TextHolds MemoHistory::HeldText() const {
@@ -133,15 +192,17 @@ TextHolds MemoHistory::HeldText() const {
 bool MemoHistory::Holds(std::size_t at, std::u16string_view text) const {
   const std::size_t length = Length();
   if (at > length || text.size() > length - at) return false;
-  if (auto* const buffer = reinterpret_cast<HLOCAL>(SendMessageW(edit_, EM_GETHANDLE, 0, 0))) {
-    if (const auto* whole = static_cast<const char16_t*>(LocalLock(buffer))) {
-      const bool holds = std::u16string_view(whole + at, text.size()) == text;
-      LocalUnlock(buffer);
-      return holds;
-    }
-  }
-  const std::wstring whole = win32::WindowText(edit_);
-  return win32::View(whole).substr(at, text.size()) == text;
+  return Reading([at, text](const char16_t* whole) { return std::u16string_view(whole + at, text.size()) == text; });
+}
+
+std::size_t MemoHistory::WordStart(std::size_t caret) const {
+  // Read back from the caret only as far as the word goes.
+  return Reading([caret](const char16_t* text) {
+    std::size_t at = caret;
+    while (at > 0 && IsBlank(text[at - 1])) --at;
+    while (at > 0 && !IsBlank(text[at - 1])) --at;
+    return at;
+  });
 }
 
 MemoHistory::Before MemoHistory::Snapshot(wchar_t typed, bool toLineEnd) const {
@@ -176,15 +237,23 @@ LRESULT MemoHistory::Pass(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       break;
     case WM_IME_STARTCOMPOSITION:
       // The composition's text comes and goes in the control until it ends,
-      // and the text it leaves is one step.
-      composition_ = Snapshot();
-      composing_ = true;
+      // and the text it leaves is one step. Without the text as it found it,
+      // the composition is heard as changes that went by unrecorded.
+      composing_ = Safely([this] {
+        composition_ = Snapshot();
+        return true;
+      });
       break;
     case WM_IME_COMPOSITION:
       if ((lParam & GCS_RESULTSTR) != 0) {
         // The result goes in as one replacement of the selection, whichever
         // way the control would have taken it (at once, or a WM_CHAR a unit).
-        const std::wstring text = win32::CompositionResult(window);
+        std::wstring text;
+        if (!Safely([&text, window] {
+              text = win32::CompositionResult(window);
+              return true;
+            }))
+          break;
         SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
         return (lParam & ~win32::ImeResultParts) == 0 ? 0
                                                       : Pass(window, message, wParam, lParam & ~win32::ImeResultParts);
@@ -194,29 +263,69 @@ LRESULT MemoHistory::Pass(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
       if (composing_) {
         composing_ = false;
-        if (changes_ != composition_.changes) Settle(composition_, EditKind::Other);
+        if (changes_ != composition_.changes)
+          Safely([this] {
+            Settle(composition_, EditKind::Other);
+            return true;
+          });
       }
       return result;
     }
     default:
       break;
   }
+  if (composing_) return DefSubclassProc(window, message, wParam, lParam);
   const std::optional<EditKind> kind = KindOf(message, wParam);
-  if (!kind || composing_) return DefSubclassProc(window, message, wParam, lParam);
+  if (!kind)
+    return MayMoveCaret(message) ? Watch(window, message, wParam, lParam)
+                                 : DefSubclassProc(window, message, wParam, lParam);
   // A typed key, the most frequent of these, reads nothing of a long text.
   const wchar_t typed = *kind == EditKind::Typing && wParam >= 0x20 ? static_cast<wchar_t>(wParam) : 0;
   const bool wordAfter = message == WM_KEYDOWN && wParam == VK_DELETE && GetKeyState(VK_CONTROL) < 0;
-  const Before before = Snapshot(typed, wordAfter);
+  // Without the text before it, the change goes by unrecorded, and the
+  // history, emptied, starts again after it.
+  std::optional<Before> before;
+  Safely([&] {
+    before = Snapshot(typed, wordAfter);
+    return true;
+  });
   ++passing_;
   const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
   --passing_;
-  if (changes_ != before.changes) Settle(before, *kind, typed);
+  if (!before) {
+    Selection(caretStart_, caretEnd_);
+  } else if (changes_ != before->changes) {
+    Safely([&] {
+      Settle(*before, *kind, typed);
+      return true;
+    });
+  }
+  return result;
+}
+
+LRESULT MemoHistory::Watch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const Place before = Where();
+  const std::uint64_t noticed = noticed_;
+  ++watching_;
+  const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+  --watching_;
+  const Place after = Where();
+  if (noticed_ != noticed && !KeptText(before, after)) history_.Clear();
+  // Also a move that comes back to where the typing ended is a move.
+  if (after.start != before.start || after.end != before.end || IsButtonPress(message)) history_.EndStep();
+  caretStart_ = after.start;
+  caretEnd_ = after.end;
   return result;
 }
 
 void MemoHistory::Changed() {
   ++changes_;
-  if (own_ == 0 && passing_ == 0 && !composing_) history_.Clear();
+  if (own_ > 0 || passing_ > 0 || composing_) return;
+  if (watching_ > 0) {
+    ++noticed_;  // told from the text once the key or click is through
+  } else {
+    history_.Clear();
+  }
 }
 
 void MemoHistory::Settle(const Before& before, EditKind kind, wchar_t typed) {
@@ -227,7 +336,10 @@ void MemoHistory::Settle(const Before& before, EditKind kind, wchar_t typed) {
   const std::size_t length = Length();
   const std::size_t selected = before.end - before.start;
   std::optional<Edit> edit;
-  if (start >= before.start && end >= before.start && length + selected == before.length + (end - before.start)) {
+  if (KeptText(before, Place{start, end, length})) {
+    edit = Edit{};  // a notice of no change
+  } else if (start >= before.start && end >= before.start &&
+             length + selected == before.length + (end - before.start)) {
     // The selection replaced by what now ends at the caret: typing, a paste, a cut.
     const bool one = typed != 0 && end == before.start + 1;
     edit = Edit{before.start, selected == 0 ? u"" : before.around.substr(before.start - before.from, selected),
@@ -250,7 +362,7 @@ void MemoHistory::Settle(const Before& before, EditKind kind, wchar_t typed) {
   caretEnd_ = end;
 }
 
-void MemoHistory::Apply(const Edit& edit) {
+bool MemoHistory::Apply(const Edit& edit) {
   const Own own(*this);
   const std::size_t length = Length();
   bool took = false;
@@ -265,20 +377,28 @@ void MemoHistory::Apply(const Edit& edit) {
     took = Length() == length - edit.removed.size() + edit.inserted.size();
   }
   // A control that could not take the edit holds a text the history does not know.
-  if (!took || own.OutOfSpace()) history_.Clear();
+  took = took && !own.OutOfSpace();
+  if (!took) history_.Clear();
   Selection(caretStart_, caretEnd_);
+  return took;
 }
 
 // Not while a message or a composition is on its way through the control:
 // what it is about to record was read from the text before the undo.
-void MemoHistory::Undo() {
-  if (passing_ > 0 || composing_) return;
-  if (const std::optional<Edit> edit = history_.Undo(HeldText())) Apply(*edit);
+bool MemoHistory::Undo() {
+  if (passing_ > 0 || composing_) return false;
+  return Safely([this] {
+    const std::optional<Edit> edit = history_.Undo(HeldText());
+    return edit && Apply(*edit);
+  });
 }
 
-void MemoHistory::Redo() {
-  if (passing_ > 0 || composing_) return;
-  if (const std::optional<Edit> edit = history_.Redo(HeldText())) Apply(*edit);
+bool MemoHistory::Redo() {
+  if (passing_ > 0 || composing_) return false;
+  return Safely([this] {
+    const std::optional<Edit> edit = history_.Redo(HeldText());
+    return edit && Apply(*edit);
+  });
 }
 
 void MemoHistory::RecordClick(std::u16string before, std::u16string after) {
@@ -296,11 +416,7 @@ void MemoHistory::DeleteWordBefore() {
   DWORD end = 0;
   Selection(start, end);
   if (start == end) {
-    // Back over the blanks before the caret, then over the word before them.
-    const std::u16string before = Slice(0, start);
-    std::size_t at = before.size();
-    while (at > 0 && std::iswspace(before[at - 1])) --at;
-    while (at > 0 && !std::iswspace(before[at - 1])) --at;
+    const std::size_t at = WordStart(start);
     if (at == start) return;
     SendMessageW(edit_, EM_SETSEL, at, static_cast<LPARAM>(start));
   }
@@ -313,9 +429,13 @@ void MemoHistory::ShowMenu(LPARAM where) {
   DWORD end = 0;
   Selection(start, end);
   if (where == -1) {
-    // From the keyboard: at the caret.
-    const LRESULT at = SendMessageW(edit_, EM_POSFROMCHAR, end, 0);
-    point = POINT{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    // From the keyboard: at the caret, wherever it is (EM_POSFROMCHAR knows
+    // no place after the last character).
+    point = POINT{};
+    if (GetFocus() != edit_ || !GetCaretPos(&point)) {
+      const LRESULT at = SendMessageW(edit_, EM_POSFROMCHAR, end, 0);
+      if (at != -1) point = POINT{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    }
     ClientToScreen(edit_, &point);
   }
   const std::size_t length = Length();
@@ -329,7 +449,12 @@ void MemoHistory::ShowMenu(LPARAM where) {
                                    {WM_PASTE, {WM_PASTE, WM_PASTE}, L"&Paste", editable && pastable},
                                    {WM_CLEAR, {WM_CLEAR, WM_CLEAR}, L"&Delete", editable && selection},
                                    {EM_SETSEL, {EM_SETSEL, EM_SETSEL}, L"Select &All", start != 0 || end != length}}};
-  const HMENU menu = EditMenu(items);
+  HMENU menu = nullptr;
+  if (!Safely([&menu, &items] {
+        menu = EditMenu(items);
+        return true;
+      }))
+    return;
   SetFocus(edit_);
   const auto chosen = static_cast<UINT_PTR>(
       TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, 0, edit_, nullptr));

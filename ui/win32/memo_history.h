@@ -25,16 +25,21 @@ class MemoHistory {
   // The control's message, passed on to it; a change it makes is recorded.
   LRESULT Pass(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The control's EN_CHANGE and EN_ERRSPACE, which its owner hears of.
+  // A notice that comes with no edit the history knows of clears it, unless
+  // it came with a key or a click that left the text as it was.
   void Changed();
   void OutOfSpace() { outOfSpace_ = true; }
 
   bool CanUndo() const { return history_.CanUndo(); }
   bool CanRedo() const { return history_.CanRedo(); }
-  void Undo();
-  void Redo();
+  // Whether a step was undone or redone: none where there is none, where the
+  // control holds another text than the step takes away (the history is then
+  // emptied), or while the control is still taking a message.
+  bool Undo();
+  bool Redo();
 
   // Ctrl+Backspace: the selection, or else the word before the caret and
-  // the blanks after it, deleted as one step.
+  // the blanks after it (IsBlank's), deleted as one step.
   void DeleteWordBefore();
 
   // The area's context menu at `where` (WM_CONTEXTMENU's point; -1, -1 for
@@ -64,6 +69,13 @@ class MemoHistory {
   void RecordClick(std::u16string before, std::u16string after);
 
  private:
+  // The selection and the length of the text, which every key and click is
+  // watched by.
+  struct Place {
+    DWORD start = 0;
+    DWORD end = 0;
+    std::size_t length = 0;
+  };
   // What the control held before a message, enough to tell its change.
   struct Before {
     DWORD start = 0;  // the selection
@@ -77,14 +89,29 @@ class MemoHistory {
   // selection needs nothing read from the text, before or after.
   // `toLineEnd`: for Ctrl+Delete, the rest of the caret's line as well.
   Before Snapshot(wchar_t typed = 0, bool toLineEnd = false) const;
+  Place Where() const;
+  // A key or a click that may move the caret and that no edit comes with:
+  // any move of the caret or the selection, and any press of a mouse button,
+  // ends the typing step; a change notice heard meanwhile clears the history
+  // unless the text stayed as it was.
+  LRESULT Watch(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // `read` over the control's text, in its own buffer where it lends it.
+  template <typename Read>
+  auto Reading(Read&& read) const;
   // Whether the control holds `text` at `at`, read in place.
   bool Holds(std::size_t at, std::u16string_view text) const;
+  // Where the word before `caret` starts, with the blanks after it.
+  std::size_t WordStart(std::size_t caret) const;
+  // `action`'s answer; false, and the history emptied, when memory for it
+  // could not be had: the control and its text go on without the history.
+  template <typename Action>
+  bool Safely(Action&& action);
   TextHolds HeldText() const;  // Holds, for the history's own check before a step
   // Records the change since `before` as one edit of `kind`, or clears the
   // history when it is not one replacement the history can tell.
   void Settle(const Before& before, EditKind kind, wchar_t typed = 0);
-  void Apply(const Edit& edit);
-  void Run(UINT_PTR command);  // a command of the context menu
+  bool Apply(const Edit& edit);  // whether the control took it
+  void Run(UINT_PTR command);    // a command of the context menu
   std::u16string Slice(std::size_t from, std::size_t to) const;
   std::size_t Length() const;
   void Selection(DWORD& start, DWORD& end) const;
@@ -96,7 +123,9 @@ class MemoHistory {
   bool composing_ = false;  // an input method's composition is open
   Before composition_;      // the text as the composition found it
   bool outOfSpace_ = false;
+  int watching_ = 0;             // keys and clicks being watched, nested
   std::uint64_t changes_ = 0;    // EN_CHANGE heard
+  std::uint64_t noticed_ = 0;    // EN_CHANGE heard while watching
   DWORD caretStart_ = MAXDWORD;  // the selection the last recorded change left
   DWORD caretEnd_ = MAXDWORD;
 };

@@ -363,11 +363,7 @@ LRESULT CALLBACK TForm1::MemoProc(HWND window, UINT message, WPARAM wParam, LPAR
     return 0;
   }
   // Whoever asks the control to undo gets the history's.
-  if (message == EM_UNDO || message == WM_UNDO) {
-    const bool could = self->memo_.CanUndo();
-    self->UndoText();
-    return could ? TRUE : FALSE;
-  }
+  if (message == EM_UNDO || message == WM_UNDO) return self->UndoText() ? TRUE : FALSE;
   if (message == EM_CANUNDO) return self->memo_.CanUndo() ? TRUE : FALSE;
   // The system's menu of an EDIT undoes by the control's own level, and has no redo.
   if (message == WM_CONTEXTMENU) {

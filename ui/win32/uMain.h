@@ -57,8 +57,9 @@ class TForm1 {
 
   // The text area's history, one step back or forward: clicks, typing,
   // pastes, from the area's keys and menu and from the buttons' keys.
-  void UndoText() { memo_.Undo(); }
-  void RedoText() { memo_.Redo(); }
+  // Whether a step was taken.
+  bool UndoText() { return memo_.Undo(); }
+  bool RedoText() { return memo_.Redo(); }
   MemoHistory memo_;
 
   HWND handle_ = nullptr;
