@@ -320,7 +320,7 @@ void SlotRounds() {
 // the resident size: so many clicks on a text of one line and on one of
 // 10,000 lines, then all of them undone back and redone again (each document
 // shown once more and then left), over the bytes of their text. What the
-// history counts for them, by TextHistory::DocumentBytes, beside it.
+// documents the window keeps, and what the history's steps hold, beside it.
 void Documents() {
   struct Row {
     const char* name;
@@ -355,10 +355,9 @@ void Documents() {
     const auto bytes = [&](double mib) { return (mib - before) * 1048576 / documents - textBytes; };
     std::printf(
         "%s (%d documents of %d lines): beside its text a document holds %.0f bytes after the clicks, %.0f once shown "
-        "again; the history counts %.0f; %zu documents, %.1f MiB counted\n",
-        row.name, row.clicks - 1, area->blockCount(), bytes(clicked), bytes(shownAgain),
-        static_cast<double>(TextHistory::DocumentBytes(0, static_cast<std::uint64_t>(area->blockCount()), 1)),
-        area->History().Count(), static_cast<double>(area->History().OlderBytes()) / 1048576);
+        "again; %zu documents kept, the history's steps %.1f MiB\n",
+        row.name, row.clicks - 1, area->blockCount(), bytes(clicked), bytes(shownAgain), area->Documents(),
+        static_cast<double>(area->History().Bytes()) / 1048576);
     std::fflush(stdout);
   }
 }

@@ -1,6 +1,8 @@
 // The main window driven as a user drives it: real key and mouse events on
 // the offscreen platform.
+#include "edit_history/edit_history.h"
 #include "step/click.h"
+#include "support/history_walks.h"
 #include "ui/qt/TSpinEdit.h"
 #include "ui/qt/uMain.h"
 
@@ -24,7 +26,11 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +75,7 @@ class WindowTest : public QObject {
   QLineEdit* seNEdit_ = nullptr;
 
   void SetArea(const QString& text) { ui_->mmText->setPlainText(text); }
+  std::vector<walks::Walk> walks_;  // tests/history_walks.txt, read once
   void SetStepText(const QString& text) { seNEdit_->setText(text); }
 
  private slots:
@@ -98,6 +105,8 @@ class WindowTest : public QObject {
   void undoKeysOnTheButtons();
   void undoKeysInTheStepBoxStayItsOwn();
   void typingBeforeAClickIsItsOwnStep();
+  void historyWalks_data();
+  void historyWalks();
   void wholeHistoryUndoneAndRedone_data();
   void wholeHistoryUndoneAndRedone();
   void changedTextStartsAtTheTop();
@@ -447,23 +456,24 @@ void WindowTest::undoAndRedoFromTheMenuAndTheArea() {
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
 
-  // QPlainTextEdit's own undo() and redo() slots, which a subclass cannot
-  // change, stay within the text the click shows: its typing, never the click.
-  ui_->mmText->undo();
-  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
+  // The area's undo() and redo() slots, called or invoked by name (as a
+  // connection by name or an assistive tool does), take the history's steps
+  // as the keys do, across the click; Qt's own stack keeps nothing.
   QTest::keyClick(ui_->mmText, Qt::Key_End);
   QTest::keyClicks(ui_->mmText, QStringLiteral("x"));
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Вx"));
+  QVERIFY(!ui_->mmText->document()->isUndoAvailable());
   for (int round = 0; round < 3; ++round) {
     ui_->mmText->undo();
     QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
-    ui_->mmText->undo();
+    QVERIFY(QMetaObject::invokeMethod(ui_->mmText, "undo"));
+    QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
+    QVERIFY(QMetaObject::invokeMethod(ui_->mmText, "redo"));
     QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
     ui_->mmText->redo();
     QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Вx"));
   }
-  // An undo through a slot is not an edit: the keys go on from there, across the click and back.
-  ui_->mmText->undo();
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -492,10 +502,10 @@ void WindowTest::stepsWithinAnEarlierTextKeepTheLaterClick_data() {
   QTest::addColumn<Within>("within");
   QTest::addColumn<QString>("shown");   // what the area shows after it
   QTest::addColumn<bool>("clickKept");  // whether redo still reaches the click
-  QTest::newRow("undo, then QPlainTextEdit::redo()") << Within::RedoSlot << QStringLiteral("г") << true;
+  QTest::newRow("undo, then the area's redo()") << Within::RedoSlot << QStringLiteral("г") << true;
   QTest::newRow("undo, then Ctrl+Shift+Z") << Within::RedoKey << QStringLiteral("г") << true;
   QTest::newRow("undo, then the menu's Redo") << Within::RedoMenu << QStringLiteral("г") << true;
-  QTest::newRow("QPlainTextEdit::undo()") << Within::UndoSlot << QString() << true;
+  QTest::newRow("the area's undo()") << Within::UndoSlot << QString() << true;
   QTest::newRow("a letter typed onto the last one") << Within::TypedAtTheEnd << QStringLiteral("гж") << false;
   QTest::newRow("a letter typed after an undo") << Within::TypedAfterAnUndo << QStringLiteral("ж") << false;
   QTest::newRow("a paste") << Within::Pasted << QStringLiteral("жг") << false;
@@ -753,6 +763,97 @@ void WindowTest::typingBeforeAClickIsItsOwnStep() {
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Аx"));
+}
+
+void WindowTest::historyWalks_data() {
+  QTest::addColumn<int>("walk");
+  walks_ = walks::Read(walks::DefaultPath());
+  QVERIFY(!walks_.empty());
+  for (std::size_t walk = 0; walk < walks_.size(); ++walk)
+    QTest::newRow(walks_[walk].name.c_str()) << static_cast<int>(walk);
+}
+
+namespace {
+
+// The chords the walks name, as their keys.
+QKeyCombination WalkKey(const std::string& name) {
+  static const std::map<std::string, QKeyCombination> keys{
+      {"Left", QKeyCombination(Qt::Key_Left)},
+      {"Right", QKeyCombination(Qt::Key_Right)},
+      {"End", QKeyCombination(Qt::Key_End)},
+      {"Ctrl+End", QKeyCombination(Qt::ControlModifier, Qt::Key_End)},
+      {"Ctrl+A", QKeyCombination(Qt::ControlModifier, Qt::Key_A)},
+      {"Ctrl+C", QKeyCombination(Qt::ControlModifier, Qt::Key_C)},
+      {"BackSpace", QKeyCombination(Qt::Key_Backspace)},
+      {"Delete", QKeyCombination(Qt::Key_Delete)}};
+  const auto key = keys.find(name);
+  return key == keys.end() ? QKeyCombination() : key->second;
+}
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void WindowTest::historyWalks() {
+  QFETCH(int, walk);
+  const walks::Walk& played = walks_[static_cast<std::size_t>(walk)];
+  // The area's clock stands still but for the walk's rests: typed keys are
+  // never a pause, however slowly a loaded machine delivers them, and a rest
+  // costs the test no time.
+  const auto now = std::make_shared<std::int64_t>(0);
+  ui_->mmText->SetClock([now] { return *now; });
+  SetArea(QString());  // a walk starts empty, with no history: the sample text is not one of its steps
+  QVERIFY(!ui_->mmText->CanUndo());
+  ui_->mmText->setFocus();
+  QTRY_VERIFY(ui_->mmText->hasFocus());
+  for (const walks::Action& action : played.actions) {
+    const QString argument = FromUtf8(action.argument);
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY2(focused, qPrintable(QStringLiteral("line %1: nothing has the focus").arg(action.line)));
+    if (action.action == "type") {
+      for (qsizetype at = 0; at < argument.size(); ++at) {
+        if (argument[at] == u'\n') {
+          QTest::keyClick(focused, Qt::Key_Return);
+          continue;
+        }
+        const qsizetype units = argument[at].isHighSurrogate() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, argument.mid(at, units), Qt::NoModifier);
+        at += units - 1;
+      }
+    } else if (action.action == "paste") {
+      QGuiApplication::clipboard()->setText(argument);
+      QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+    } else if (action.action == "pause") {
+      *now += EditJoinPauseMs + 1;
+    } else if (action.action == "key") {
+      const QKeyCombination key = WalkKey(action.argument);
+      QVERIFY2(key.key() != Qt::Key_unknown, qPrintable(QStringLiteral("line %1: no key %2").arg(action.line).arg(argument)));
+      Press(focused, key);
+    } else if (action.action == "step") {
+      QTest::mouseClick(seNEdit_, Qt::LeftButton);
+      QTRY_VERIFY(seNEdit_->hasFocus());
+      QTest::keyClick(seNEdit_, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(seNEdit_, argument);
+    } else if (action.action == "encode" || action.action == "decode") {
+      QTest::mouseClick(action.action == "encode" ? ui_->btEncode : ui_->btDecode, Qt::LeftButton);
+    } else if (action.action == "area") {
+      QTest::mouseClick(ui_->mmText->viewport(), Qt::LeftButton, {}, ui_->mmText->viewport()->rect().center());
+      QTRY_VERIFY(ui_->mmText->hasFocus());
+      QTest::keyClick(ui_->mmText, Qt::Key_End, Qt::ControlModifier);
+    } else if (action.action == "undo" || action.action == "redo") {
+      Press(focused, action.action == "undo" ? QKeyCombination(Qt::ControlModifier, Qt::Key_Z)
+                                             : QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z));
+    } else {
+      QFAIL(qPrintable(QStringLiteral("line %1: no action %2").arg(action.line).arg(FromUtf8(action.action))));
+    }
+    const QString expected = FromUtf8(action.text);
+    QVERIFY2(AreaText(*ui_->mmText) == expected,
+             qPrintable(QStringLiteral("line %1 (%2 %3): the area holds \"%4\", not \"%5\"")
+                            .arg(action.line)
+                            .arg(FromUtf8(action.action), argument, AreaText(*ui_->mmText), expected)));
+  }
 }
 
 void WindowTest::changedTextStartsAtTheTop() {

@@ -1,0 +1,243 @@
+#include "ui/qt/click_documents.h"
+
+#include <QPlainTextDocumentLayout>
+
+#include <algorithm>
+#include <utility>
+
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Gives back to the system what the allocator keeps of memory freed in the
+// middle of its heap, once the window has rested for a second after at
+// least 4 MiB went: a long text's lines are many small blocks, and a long
+// step's texts land in the heap once the allocator has raised its threshold
+// for mapping them apart, which it would otherwise keep for the process
+// however little it holds. Its walk over the heap takes about a fifth of a
+// 10 MB click, so it waits, as does the freeing of the layout of the
+// document last left (Rest).
+constexpr std::size_t TrimAfterBytes = std::size_t{4} << 20;
+constexpr int TrimAfterMs = 1000;
+// What a document that is not shown holds, measured with click_bench
+// --memory documents, each with some margin: two bytes a code unit, each
+// line's record, and the part that every document has, however short
+// (10.6 KiB by 899 documents of one short line, 138 to 147 bytes a line by
+// 11 of 10,000 lines).
+std::size_t DocumentBytes(const QTextDocument& document) {
+  constexpr std::size_t BytesPerUnit = 2;
+  constexpr std::size_t BytesPerBlock = 160;
+  constexpr std::size_t BytesPerDocument = 16384;
+  return BytesPerDocument + static_cast<std::size_t>(document.characterCount()) * BytesPerUnit +
+         static_cast<std::size_t>(document.blockCount()) * BytesPerBlock;
+}
+
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+// A plain text layout that does no work while its document is not shown: a
+// document that stops being shown gets a fresh one of these once the window
+// rests, which frees the old layout's lines (a document laid out once keeps
+// a layout object for each of its lines, and one long line keeps its whole
+// shaping), and would otherwise lay out a one-line document in full, at once.
+class KeptLayout : public QPlainTextDocumentLayout {
+  Q_OBJECT
+
+ public:
+  KeptLayout(QTextDocument* document, bool dormant) : QPlainTextDocumentLayout(document), dormant_(dormant) {}
+  // The text area that shows the document lays it out afresh as it takes it.
+  void Wake() { dormant_ = false; }
+
+ protected:
+  void documentChanged(int from, int charsRemoved, int charsAdded) override {
+    if (!dormant_) QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+  }
+
+ private:
+  bool dormant_;
+};
+
+// What the text area has set on the document it shows.
+void CopySettings(const QTextDocument& from, QTextDocument& to) {
+  if (to.defaultFont() != from.defaultFont()) to.setDefaultFont(from.defaultFont());
+  to.setDefaultTextOption(from.defaultTextOption());
+  to.setDocumentMargin(from.documentMargin());
+}
+
+}  // namespace
+
+// A document, and the click text it holds unchanged since it was shown for
+// that click's step, if any.
+struct ClickDocuments::Kept {
+  std::unique_ptr<QTextDocument> document;
+  std::uint64_t serial = 0;  // 0: none known
+  bool after = false;
+  bool dormant = false;  // its layout rests
+};
+
+ClickDocuments::ClickDocuments(const QTextDocument& settings, std::size_t budgetBytes,
+                               std::function<void(QTextDocument&)> show)
+    : budget_(budgetBytes), show_(std::move(show)) {
+  trim_.setSingleShot(true);
+  trim_.setInterval(TrimAfterMs);
+  QObject::connect(&trim_, &QTimer::timeout, &trim_, [this] { Rested(); });
+  shown_ = NewDocument();
+  CopySettings(settings, Shown());
+  show_(Shown());
+}
+
+ClickDocuments::~ClickDocuments() = default;
+
+QTextDocument& ClickDocuments::Shown() const { return *shown_->document; }
+
+std::size_t ClickDocuments::Count() const {
+  std::size_t count = 1;
+  const Kept* last = shown_.get();
+  for (const Click& click : clicks_) {
+    for (const Kept* kept : {click.before.get(), click.after.get()}) {
+      if (kept && kept != last && kept != shown_.get()) ++count;
+      if (kept) last = kept;
+    }
+  }
+  return count;
+}
+
+std::shared_ptr<ClickDocuments::Kept> ClickDocuments::NewDocument() const {
+  auto kept = std::make_shared<Kept>();
+  kept->document = std::make_unique<QTextDocument>();
+  QTextDocument& document = *kept->document;
+  // A plain text area shows only documents laid out as plain text; the document owns its layout.
+  document.setDocumentLayout(new KeptLayout(&document, false));
+  // The area's history is the one history: a document's own would only keep
+  // every text pasted and deleted in it.
+  document.setUndoRedoEnabled(false);
+  return kept;
+}
+
+QTextDocument& ClickDocuments::Add() {
+  // A click after an undo: the clicks whose redo it replaces go with their steps.
+  auto next = NewDocument();
+  Click click;
+  click.before = shown_;
+  click.after = next;
+  clicks_.push_back(std::move(click));
+  CopySettings(Shown(), *next->document);
+  MoveTo(next, 0, true);
+  return Shown();
+}
+
+void ClickDocuments::Made(std::uint64_t serial) {
+  if (clicks_.empty() || clicks_.back().serial != 0) return;
+  clicks_.back().serial = serial;
+  clicks_.back().before->serial = serial;
+  clicks_.back().before->after = false;
+  shown_->serial = serial;
+  shown_->after = true;
+}
+
+bool ClickDocuments::ShowBefore(std::uint64_t serial) {
+  for (const Click& click : clicks_)
+    if (click.serial == serial && click.after == shown_) {
+      MoveTo(click.before, serial, false);
+      return true;
+    }
+  return false;
+}
+
+bool ClickDocuments::ShowAfter(std::uint64_t serial) {
+  for (const Click& click : clicks_)
+    if (click.serial == serial && click.before == shown_) {
+      MoveTo(click.after, serial, true);
+      return true;
+    }
+  return false;
+}
+
+bool ClickDocuments::ShowsUnchanged(std::uint64_t serial, bool after) const {
+  return serial != 0 && shown_->serial == serial && shown_->after == after;
+}
+
+void ClickDocuments::Changed() { shown_->serial = 0; }
+
+void ClickDocuments::MoveTo(const std::shared_ptr<Kept>& next, std::uint64_t serial, bool after) {
+  QTextDocument& to = *next->document;
+  if (next == resting_.lock()) {
+    // Left a moment ago and still laid out: its settings are the area's, but for a new font.
+    resting_.reset();
+    if (to.defaultFont() != Shown().defaultFont()) to.setDefaultFont(Shown().defaultFont());
+  } else if (next->dormant) {
+    // Set while its layout still rests, which would otherwise lay the whole text out for each.
+    CopySettings(Shown(), to);
+    static_cast<KeptLayout*>(to.documentLayout())->Wake();
+    next->dormant = false;
+  }
+  const std::shared_ptr<Kept> left = shown_;
+  shown_ = next;
+  shown_->serial = serial;
+  shown_->after = after;
+  show_(to);
+  // The document left goes to rest once the window rests, so that a step
+  // does not wait for its lines' layouts to be freed; one at most waits so.
+  Rest();
+  resting_ = left;
+  trim_.start();
+}
+
+void ClickDocuments::Rest() {
+  const std::shared_ptr<Kept> resting = resting_.lock();
+  resting_.reset();
+  if (!resting || resting == shown_) return;
+  QTextDocument& document = *resting->document;
+  document.setDocumentLayout(new KeptLayout(&document, true));
+  resting->dormant = true;
+  Freed(static_cast<std::size_t>(document.characterCount()) * sizeof(char16_t));
+}
+
+void ClickDocuments::Rested() {
+  Rest();
+  if (trimDue_) GiveBackFreedMemory();
+  trimDue_ = false;
+  freed_ = 0;
+}
+
+void ClickDocuments::Freed(std::size_t bytes) {
+  freed_ += bytes;
+  if (freed_ < TrimAfterBytes) return;
+  trimDue_ = true;
+  trim_.start();
+}
+
+void ClickDocuments::Keep(const std::function<bool(std::uint64_t)>& keeps) {
+  // The clicks whose steps the history no longer holds go; so do, oldest
+  // first, those of the clicks before the two latest whose documents would
+  // hold more together than the history's own budget: a click whose
+  // document went is still undone, by writing its text.
+  std::size_t held = DocumentBytes(Shown());
+  std::size_t latest = 0;
+  const Kept* counted = shown_.get();
+  std::size_t freed = 0;
+  std::deque<Click> kept;
+  for (auto click = clicks_.rbegin(); click != clicks_.rend(); ++click) {
+    bool stays = click->serial != 0 && keeps(click->serial);
+    if (stays) {
+      for (const Kept* document : {click->after.get(), click->before.get()})
+        if (document != counted && document != shown_.get()) held += DocumentBytes(*document->document);
+      counted = click->before.get();
+      stays = ++latest <= 2 || held <= budget_;
+    }
+    if (stays) {
+      kept.push_front(std::move(*click));
+    } else {
+      freed += DocumentBytes(*click->before->document);
+    }
+  }
+  clicks_ = std::move(kept);
+  Freed(freed);
+}
+
+#include "click_documents.moc"
