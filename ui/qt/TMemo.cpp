@@ -156,6 +156,7 @@ TMemo::TMemo(QWidget* parent)
       clock_(SteadyMs),
       documents_(*document(), EditHistoryBudgetBytes, [this](QTextDocument& shown) { Show(shown); }) {
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TMemo::CaretMoved);
+  documents_.OnWasteful([this](QTextDocument& shown) { Refill(shown); });
   connect(this, &QPlainTextEdit::selectionChanged, this, &TMemo::CaretMoved);
 }
 
@@ -175,6 +176,24 @@ void TMemo::Show(QTextDocument& shown) {
   setDocument(&shown);
   watched_ = connect(&shown, &QTextDocument::contentsChange, this, &TMemo::Changed);
   ToStart();
+}
+
+void TMemo::Refill(QTextDocument& shown) {
+  // The same text, caret, selection and view: only the storage is new.
+  const Own own(*this);
+  const QTextCursor cursor = textCursor();
+  const int anchor = cursor.anchor();
+  const int position = cursor.position();
+  const int top = verticalScrollBar()->value();
+  const int left = horizontalScrollBar()->value();
+  shown.setPlainText(shown.toRawText());
+  QTextCursor restored(&shown);
+  restored.setPosition(anchor);
+  restored.setPosition(position, QTextCursor::KeepAnchor);
+  setTextCursor(restored);
+  verticalScrollBar()->setValue(top);
+  horizontalScrollBar()->setValue(left);
+  documents_.Refilled();
 }
 
 void TMemo::ToStart() {
@@ -395,20 +414,21 @@ void TMemo::SettleComposition(const Before& before, const QInputMethodEvent& eve
 
 void TMemo::Record(Edit edit, EditKind kind) {
   const std::size_t held = history_.Bytes() + EditHistory::StepBytes(edit);
+  documents_.Changed(edit.inserted.size());
   try {
     history_.Record(std::move(edit), kind, Now());
   } catch (const std::bad_alloc&) {
     // The text changed all the same: no step may be undone across it.
     history_.Clear();
   }
-  documents_.Changed();
   documents_.Freed(held > history_.Bytes() ? held - history_.Bytes() : 0);
   KeepDocuments();
 }
 
 void TMemo::Unrecorded() {
   history_.Clear();
-  documents_.Changed();
+  // As much as the document may now hold again.
+  documents_.Changed(static_cast<std::size_t>(Length(*document())));
   KeepDocuments();
 }
 
@@ -465,7 +485,7 @@ void TMemo::Apply(const EditView& edit) {
     setTextCursor(cursor);
     ensureCursorVisible();
   }
-  documents_.Changed();
+  documents_.Changed(edit.inserted.size());
   // A document that could not take the step holds a text the history does not know.
   if (Length(shown) != length - removed + static_cast<int>(edit.inserted.size())) history_.Clear();
 }
@@ -481,6 +501,7 @@ void TMemo::ReplaceText(std::u16string before, std::u16string after) {
   // text area never changes). Shown while empty, then filled: a document
   // that is full when the area takes it is laid out again line by line.
   next.setPlainText(ToArea(after));
+  documents_.Changed(after.size());
   ToStart();
   const std::size_t held = history_.Bytes() + EditHistory::StepBytes(Edit{}) + (before.size() + after.size()) * 2;
   try {

@@ -94,6 +94,7 @@ class TMemo : public QPlainTextEdit {
   TextHolds HeldText(std::uint64_t serial, bool after) const;
   void Apply(const EditView& edit);
   void Show(QTextDocument& document);
+  void Refill(QTextDocument& shown);
   void ToStart();
   std::int64_t Now() const;
 

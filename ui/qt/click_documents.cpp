@@ -62,6 +62,13 @@ class KeptLayout : public QPlainTextDocumentLayout {
   bool dormant_;
 };
 
+// Whether a document keeps at least 4 MiB more of texts written into it
+// than it holds now.
+template <typename Kept>
+bool Wasteful(const Kept& kept) {
+  return kept.written > static_cast<std::size_t>(kept.document->characterCount()) + TrimAfterBytes / sizeof(char16_t);
+}
+
 // What the text area has set on the document it shows.
 void CopySettings(const QTextDocument& from, QTextDocument& to) {
   if (to.defaultFont() != from.defaultFont()) to.setDefaultFont(from.defaultFont());
@@ -78,6 +85,10 @@ struct ClickDocuments::Kept {
   std::uint64_t serial = 0;  // 0: none known
   bool after = false;
   bool dormant = false;  // its layout rests
+  // The code units written into it since it was last filled: a document
+  // keeps what was written and deleted again in its storage, which only
+  // filling it anew gives back.
+  std::size_t written = 0;
 };
 
 ClickDocuments::ClickDocuments(const QTextDocument& settings, std::size_t budgetBytes,
@@ -162,7 +173,11 @@ bool ClickDocuments::ShowsUnchanged(std::uint64_t serial, bool after) const {
   return serial != 0 && shown_->serial == serial && shown_->after == after;
 }
 
-void ClickDocuments::Changed() { shown_->serial = 0; }
+void ClickDocuments::Changed(std::size_t written) {
+  shown_->serial = 0;
+  shown_->written += written;
+  if (Wasteful(*shown_)) trim_.start();  // filled anew once the window rests
+}
 
 void ClickDocuments::MoveTo(const std::shared_ptr<Kept>& next, std::uint64_t serial, bool after) {
   QTextDocument& to = *next->document;
@@ -195,14 +210,28 @@ void ClickDocuments::Rest() {
   QTextDocument& document = *resting->document;
   document.setDocumentLayout(new KeptLayout(&document, true));
   resting->dormant = true;
+  if (Wasteful(*resting)) {
+    // Filled anew with its own text, while its layout rests: what it kept
+    // of texts pasted and deleted in it goes, which would otherwise stay for
+    // as long as its click's step.
+    document.setPlainText(document.toRawText());
+    Freed(resting->written * sizeof(char16_t));
+    resting->written = static_cast<std::size_t>(document.characterCount());
+  }
   Freed(static_cast<std::size_t>(document.characterCount()) * sizeof(char16_t));
 }
 
 void ClickDocuments::Rested() {
   Rest();
+  if (Wasteful(*shown_) && refill_) refill_(Shown());
   if (trimDue_) GiveBackFreedMemory();
   trimDue_ = false;
   freed_ = 0;
+}
+
+void ClickDocuments::Refilled() {
+  Freed(shown_->written * sizeof(char16_t));
+  shown_->written = static_cast<std::size_t>(Shown().characterCount());
 }
 
 void ClickDocuments::Freed(std::size_t bytes) {

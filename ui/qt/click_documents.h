@@ -45,7 +45,8 @@ class ClickDocuments {
   // Whether the shown document holds, with no change since, the text before
   // the click `serial` (after: the text the click made).
   bool ShowsUnchanged(std::uint64_t serial, bool after) const;
-  void Changed();  // the shown document's text changed
+  // The shown document's text changed, `written` code units written into it.
+  void Changed(std::size_t written);
 
   // Drops the documents of clicks whose steps `keeps` says the history no
   // longer holds, and those beyond the budget.
@@ -55,6 +56,12 @@ class ClickDocuments {
   void Freed(std::size_t bytes);
 
   std::size_t Count() const;  // the documents kept, the shown one included
+
+  // Called once the window rests when the shown document keeps much more of
+  // texts written and deleted in it than it shows: the area fills it anew
+  // with its own text (it alone can keep its caret and view), then says so.
+  void OnWasteful(std::function<void(QTextDocument&)> refill) { refill_ = std::move(refill); }
+  void Refilled();
 
  private:
   struct Kept;
@@ -70,6 +77,7 @@ class ClickDocuments {
 
   std::size_t budget_;
   std::function<void(QTextDocument&)> show_;
+  std::function<void(QTextDocument&)> refill_;
   std::deque<Click> clicks_;  // oldest first
   std::shared_ptr<Kept> shown_;
   std::weak_ptr<Kept> resting_;  // the document last left, which still holds its layout
