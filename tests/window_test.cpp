@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -107,6 +108,9 @@ class WindowTest : public QObject {
   void typingBeforeAClickIsItsOwnStep();
   void historyWalks_data();
   void historyWalks();
+  void everyChangeIsOneStep_data();
+  void everyChangeIsOneStep();
+  void aChangeTheHistoryDidNotSeeEmptiesIt();
   void wholeHistoryUndoneAndRedone_data();
   void wholeHistoryUndoneAndRedone();
   void changedTextStartsAtTheTop();
@@ -854,6 +858,136 @@ void WindowTest::historyWalks() {
                             .arg(action.line)
                             .arg(FromUtf8(action.action), argument, AreaText(*ui_->mmText), expected)));
   }
+}
+
+namespace {
+
+// A change of the text that the area records, each one step.
+enum class Change {
+  WordBefore,       // Ctrl+Backspace
+  WordAfter,        // Ctrl+Delete
+  DeleteRun,        // Delete three times
+  Cut,              // Ctrl+X
+  TypedOver,        // a letter typed over the selection
+  MenuPaste,        // the context menu's Paste, Cut and Delete
+  MenuCut,
+  MenuDelete,
+  Drop,             // a text dropped at the end
+  Composed,         // an input method's text, composed and then committed
+  ComposedOver,     // ... over the selection
+};
+
+}  // namespace
+
+void WindowTest::everyChangeIsOneStep_data() {
+  QTest::addColumn<Change>("change");
+  QTest::addColumn<int>("anchor");  // the selection before it, or the caret where both are one
+  QTest::addColumn<int>("position");
+  QTest::addColumn<QString>("after");  // from «один два», which each row starts with
+  QTest::newRow("Ctrl+Backspace") << Change::WordBefore << 8 << 8 << QStringLiteral("один ");
+  QTest::newRow("Ctrl+Delete") << Change::WordAfter << 0 << 0 << QStringLiteral("два");
+  QTest::newRow("a run of Delete") << Change::DeleteRun << 1 << 1 << QStringLiteral("о два");
+  QTest::newRow("Ctrl+X") << Change::Cut << 0 << 4 << QStringLiteral(" два");
+  QTest::newRow("a letter over the selection") << Change::TypedOver << 5 << 8 << QStringLiteral("один ж");
+  QTest::newRow("the menu's Paste") << Change::MenuPaste << 4 << 4 << QStringLiteral("одинЖЖ два");
+  QTest::newRow("the menu's Cut") << Change::MenuCut << 5 << 8 << QStringLiteral("один ");
+  QTest::newRow("the menu's Delete") << Change::MenuDelete << 0 << 5 << QStringLiteral("два");
+  QTest::newRow("a drop") << Change::Drop << 0 << 0 << QStringLiteral("один дваЖЖ");
+  QTest::newRow("an input method's text") << Change::Composed << 8 << 8 << QStringLiteral("один дваже");
+  QTest::newRow("an input method's text over the selection")
+      << Change::ComposedOver << 8 << 5 << QStringLiteral("один же");
+}
+
+void WindowTest::everyChangeIsOneStep() {
+  QFETCH(Change, change);
+  QFETCH(int, anchor);
+  QFETCH(int, position);
+  QFETCH(QString, after);
+  const QString start = QStringLiteral("один два");
+  TMemo& area = *ui_->mmText;
+  SetArea(start);
+  area.setFocus();
+  QTRY_VERIFY(area.hasFocus());
+  QTextCursor cursor = area.textCursor();
+  cursor.setPosition(anchor);
+  cursor.setPosition(position, QTextCursor::KeepAnchor);
+  area.setTextCursor(cursor);
+  QGuiApplication::clipboard()->setText(QStringLiteral("ЖЖ"));
+  switch (change) {
+    case Change::WordBefore:
+      QTest::keyClick(&area, Qt::Key_Backspace, Qt::ControlModifier);
+      break;
+    case Change::WordAfter:
+      QTest::keyClick(&area, Qt::Key_Delete, Qt::ControlModifier);
+      break;
+    case Change::DeleteRun:
+      for (int press = 0; press < 3; ++press) QTest::keyClick(&area, Qt::Key_Delete);
+      break;
+    case Change::Cut:
+      QTest::keyClick(&area, Qt::Key_X, Qt::ControlModifier);
+      break;
+    case Change::TypedOver:
+      QTest::sendKeyEvent(QTest::Click, &area, Qt::Key_unknown, QStringLiteral("ж"), Qt::NoModifier);
+      break;
+    case Change::MenuPaste:
+      QVERIFY(test::ChooseFromMenu(area, "edit-paste"));
+      break;
+    case Change::MenuCut:
+      QVERIFY(test::ChooseFromMenu(area, "edit-cut"));
+      break;
+    case Change::MenuDelete:
+      QVERIFY(test::ChooseFromMenu(area, "edit-delete"));
+      break;
+    case Change::Drop: {
+      // Dropped from elsewhere, past the end of the line.
+      QMimeData dropped;
+      dropped.setText(QStringLiteral("ЖЖ"));
+      const QPoint at = area.cursorRect(QTextCursor(area.document()->lastBlock())).center() + QPoint(200, 0);
+      QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(area.viewport(), &enter);
+      QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(area.viewport(), &move);
+      QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(area.viewport(), &drop);
+      break;
+    }
+    case Change::Composed:
+    case Change::ComposedOver: {
+      for (const QString& composing : {QStringLiteral("ж"), QStringLiteral("же")}) {
+        QInputMethodEvent event(composing, {});
+        QApplication::sendEvent(&area, &event);
+      }
+      QInputMethodEvent committed;
+      committed.setCommitString(QStringLiteral("же"));
+      QApplication::sendEvent(&area, &committed);
+      break;
+    }
+  }
+  QCOMPARE(AreaText(area), after);
+  // One step, recorded: the history neither emptied nor split it.
+  QCOMPARE(area.History().UndoSteps(), std::size_t{1});
+  QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(area), start);
+  QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(AreaText(area), after);
+  QGuiApplication::clipboard()->clear();
+}
+
+void WindowTest::aChangeTheHistoryDidNotSeeEmptiesIt() {
+  // A change made by calling the widget rather than through the user's
+  // input: nothing the history holds may be undone across it.
+  TMemo& area = *ui_->mmText;
+  SetArea(QStringLiteral("Б"));
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QVERIFY(area.CanUndo());
+  area.moveCursor(QTextCursor::End);
+  area.insertPlainText(QStringLiteral("x"));
+  QVERIFY(!area.CanUndo());
+  QVERIFY(!test::MenuEntryEnabled(area, "edit-undo"));
+  area.setFocus();
+  QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(area), QStringLiteral("Вx"));
+  QCOMPARE(area.Documents(), std::size_t{1});
 }
 
 void WindowTest::changedTextStartsAtTheTop() {

@@ -409,10 +409,29 @@ void TMemo::SettleComposition(const Before& before, const QInputMethodEvent& eve
   }
   const QStringView removed = QStringView(before.around).mid(from - before.from, to - from);
   if (removed.isEmpty() && committed.isEmpty()) return;
-  Record(Edit{static_cast<std::size_t>(from), ToHistory(removed), ToHistory(committed)}, EditKind::Other);
+  Edit edit{static_cast<std::size_t>(from), ToHistory(removed), ToHistory(committed)};
+  if (composed_ && composed_->offset == edit.offset && composed_->inserted.empty()) {
+    // The selection that the composition took away when it began, and the text it ends with: one step.
+    edit.removed.insert(0, composed_->removed);
+    composed_.reset();
+  }
+  FlushComposition();
+  if (committed.isEmpty() && !event.preeditString().isEmpty()) {
+    composed_ = std::move(edit);  // told with the text the composition ends with
+    return;
+  }
+  Record(std::move(edit), EditKind::Other);
+}
+
+void TMemo::FlushComposition() {
+  if (!composed_) return;
+  Edit edit = std::move(*composed_);
+  composed_.reset();
+  Record(std::move(edit), EditKind::Other);
 }
 
 void TMemo::Record(Edit edit, EditKind kind) {
+  FlushComposition();
   const std::size_t held = history_.Bytes() + EditHistory::StepBytes(edit);
   documents_.Changed(edit.inserted.size());
   try {
@@ -426,6 +445,7 @@ void TMemo::Record(Edit edit, EditKind kind) {
 }
 
 void TMemo::Unrecorded() {
+  composed_.reset();
   history_.Clear();
   // As much as the document may now hold again.
   documents_.Changed(static_cast<std::size_t>(Length(*document())));
@@ -450,6 +470,7 @@ TextHolds TMemo::HeldText(std::uint64_t serial, bool after) const {
 
 void TMemo::UndoStep() {
   if (isReadOnly()) return;
+  FlushComposition();
   const std::uint64_t serial = history_.UndoSerial();
   // Read before the step moves: the click's document shows the text it left.
   if (const std::optional<EditView> edit = history_.UndoInPlace(HeldText(serial, true))) {
@@ -460,6 +481,7 @@ void TMemo::UndoStep() {
 
 void TMemo::RedoStep() {
   if (isReadOnly()) return;
+  FlushComposition();
   const std::uint64_t serial = history_.RedoSerial();
   if (const std::optional<EditView> edit = history_.RedoInPlace(HeldText(serial, false))) {
     if (!documents_.ShowAfter(serial)) Apply(*edit);

@@ -88,6 +88,7 @@ class TMemo : public QPlainTextEdit {
   void CaretMoved();
   void Settle(const Before& before, EditKind kind);
   void SettleComposition(const Before& before, const QInputMethodEvent& event);
+  void FlushComposition();
   void Record(Edit edit, EditKind kind);
   void Unrecorded();
   void KeepDocuments();
@@ -105,5 +106,6 @@ class TMemo : public QPlainTextEdit {
   int own_ = 0;                      // changes of the area's own (a step, a click)
   std::optional<Change> change_;     // what the outermost event changed so far
   bool caretMoved_ = false;          // ... and whether the caret moved in it
+  std::optional<Edit> composed_;     // the selection a composition still open took away
   ClickDocuments documents_;         // last: it shows its first document as it starts
 };
