@@ -12,7 +12,9 @@ constexpr bool IsBlank(char16_t c) {
          (c >= u'\u2000' && c <= u'\u200A');
 }
 
-Edit Copy(const EditView& view) { return Edit{view.offset, std::u16string(view.removed), std::u16string(view.inserted)}; }
+Edit Copy(const EditView& view) {
+  return Edit{view.offset, std::u16string(view.removed), std::u16string(view.inserted)};
+}
 
 }  // namespace
 

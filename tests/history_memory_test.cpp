@@ -64,7 +64,8 @@ class HistoryMemoryTest : public QObject {
     // The paste and the letter over it hold 10 MB apiece in the history;
     // the shown text is a letter. The clipboard holds the text, and so does
     // the click's document that the last round's undo shows.
-    QTest::newRow("30 rounds of pasting 10 MB, a letter, a click") << 30 << QStringLiteral("paste") << false << 2 * 10.0;
+    QTest::newRow("30 rounds of pasting 10 MB, a letter, a click")
+        << 30 << QStringLiteral("paste") << false << 2 * 10.0;
     // The shown text, the document each kept click left (three click steps
     // of 20 MB fit the budget), and the shown line's layout: Qt shapes a
     // line whole, about 20 bytes a character.

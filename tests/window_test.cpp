@@ -13,10 +13,10 @@
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -833,7 +833,8 @@ void WindowTest::historyWalks() {
       *now += EditJoinPauseMs + 1;
     } else if (action.action == "key") {
       const QKeyCombination key = WalkKey(action.argument);
-      QVERIFY2(key.key() != Qt::Key_unknown, qPrintable(QStringLiteral("line %1: no key %2").arg(action.line).arg(argument)));
+      QVERIFY2(key.key() != Qt::Key_unknown,
+               qPrintable(QStringLiteral("line %1: no key %2").arg(action.line).arg(argument)));
       Press(focused, key);
     } else if (action.action == "step") {
       QTest::mouseClick(seNEdit_, Qt::LeftButton);
@@ -864,17 +865,17 @@ namespace {
 
 // A change of the text that the area records, each one step.
 enum class Change {
-  WordBefore,       // Ctrl+Backspace
-  WordAfter,        // Ctrl+Delete
-  DeleteRun,        // Delete three times
-  Cut,              // Ctrl+X
-  TypedOver,        // a letter typed over the selection
-  MenuPaste,        // the context menu's Paste, Cut and Delete
+  WordBefore,  // Ctrl+Backspace
+  WordAfter,   // Ctrl+Delete
+  DeleteRun,   // Delete three times
+  Cut,         // Ctrl+X
+  TypedOver,   // a letter typed over the selection
+  MenuPaste,   // the context menu's Paste, Cut and Delete
   MenuCut,
   MenuDelete,
-  Drop,             // a text dropped at the end
-  Composed,         // an input method's text, composed and then committed
-  ComposedOver,     // ... over the selection
+  Drop,          // a text dropped at the end
+  Composed,      // an input method's text, composed and then committed
+  ComposedOver,  // ... over the selection
 };
 
 }  // namespace
