@@ -21,6 +21,7 @@ namespace {
 // document last left (Rest).
 constexpr std::size_t TrimAfterBytes = std::size_t{4} << 20;
 constexpr int TrimAfterMs = 1000;
+constexpr int KeepLayoutUnits = 1'000'000;
 // What a document that is not shown holds, measured with click_bench
 // --memory documents, each with some margin: two bytes a code unit, each
 // line's record, and the part that every document has, however short
@@ -222,7 +223,11 @@ void ClickDocuments::Rest() {
 }
 
 void ClickDocuments::Rested() {
-  Rest();
+  // A short document left keeps its layout through the rest, so that its
+  // undo after one costs no more than right away: at most a few MiB of
+  // empty line layouts, or the shaping of a line of a million units.
+  const std::shared_ptr<Kept> resting = resting_.lock();
+  if (!resting || resting->document->characterCount() >= KeepLayoutUnits) Rest();
   if (Wasteful(*shown_) && refill_) refill_(Shown());
   if (trimDue_) GiveBackFreedMemory();
   trimDue_ = false;
