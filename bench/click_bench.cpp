@@ -568,10 +568,11 @@ void Undo() {
       };
     };
     const Case clickCase{before(true, false), [&] { QTest::mouseClick(button, Qt::LeftButton); }};
-    const std::vector<Measure> m =
-        RunSideBySide(megabytes >= 50 ? 5 : 9, {clickCase, {before(true, false), step(true)},
-                                                {before(false, false), step(false)}, {before(true, true), step(true)},
-                                                {before(false, true), step(false)}});
+    const std::vector<Measure> m = RunSideBySide(megabytes >= 50 ? 5 : 9, {clickCase,
+                                                                           {before(true, false), step(true)},
+                                                                           {before(false, false), step(false)},
+                                                                           {before(true, true), step(true)},
+                                                                           {before(false, true), step(false)}});
     // The rest's own work: after a click, the window left idle for longer
     // than it waits, then its events let run.
     std::vector<double> deferred;
@@ -598,15 +599,18 @@ void Undo() {
 }
 
 // A word typed into the middle of a long text, a key at a time, in the
-// window's text area beside a bare QPlainTextEdit with the same text (which
-// keeps Qt's own undo): what each key costs, interleaved.
+// window's text area, in a text area alone with the settings of the bare
+// control, and in a bare QPlainTextEdit (which keeps Qt's own undo), each
+// with the same text: what each key costs, interleaved.
 void Typing() {
   for (const double megabytes : {1.0, 10.0}) {
     const QString text = ToQString(sample::MixedText(static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t))));
     Window window;
+    TMemo alone;
     QPlainTextEdit bare;
+    SetUpPlainEdit(alone);
     SetUpPlainEdit(bare);
-    for (QPlainTextEdit* edit : {window.area, &bare}) {
+    for (QPlainTextEdit* edit : {window.area, static_cast<QPlainTextEdit*>(&alone), &bare}) {
       edit->setPlainText(text);
       QTextCursor middle(edit->document());
       middle.setPosition(static_cast<int>(text.size() / 2));
@@ -619,13 +623,17 @@ void Typing() {
                     edit->setFocus();
                   },
                   [edit] {
-                    for (const QChar letter : QStringLiteral("слово "))
+                    static const QString Word = QStringLiteral("слово ");
+                    for (const QChar letter : Word)
                       QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(letter), Qt::NoModifier);
                   }};
     };
-    const std::vector<Measure> m = RunSideBySide(15, {typed(&window.form, window.area), typed(&bare, &bare)});
-    std::printf("%.0f MB text: a key %.3f ms in the window, %.3f ms in a bare QPlainTextEdit (%.2f)\n", megabytes,
-                m[0].ms / 6, m[1].ms / 6, m[0].ms / m[1].ms);
+    const std::vector<Measure> m =
+        RunSideBySide(15, {typed(&window.form, window.area), typed(&alone, &alone), typed(&bare, &bare)});
+    std::printf(
+        "%.0f MB text: a key %.3f ms in the window, %.3f ms in a text area alone, %.3f ms in a bare QPlainTextEdit "
+        "(%.2f and %.2f of it)\n",
+        megabytes, m[0].ms / 6, m[1].ms / 6, m[2].ms / 6, m[0].ms / m[2].ms, m[1].ms / m[2].ms);
     std::fflush(stdout);
   }
 }

@@ -77,6 +77,8 @@ class WindowTest : public QObject {
 
   void SetArea(const QString& text) { ui_->mmText->setPlainText(text); }
   std::vector<walks::Walk> walks_;  // tests/history_walks.txt, read once
+  // One action of a walk, as a user does it; `now` the area's clock.
+  void Play(const walks::Action& action, std::int64_t& now);
   void SetStepText(const QString& text) { seNEdit_->setText(text); }
 
  private slots:
@@ -800,6 +802,49 @@ QString FromUtf8(const std::string& text) {
 
 }  // namespace
 
+void WindowTest::Play(const walks::Action& action, std::int64_t& now) {
+  const QString argument = FromUtf8(action.argument);
+  QWidget* focused = QApplication::focusWidget();
+  QVERIFY2(focused, qPrintable(QStringLiteral("line %1: nothing has the focus").arg(action.line)));
+  if (action.action == "type") {
+    for (qsizetype at = 0; at < argument.size(); ++at) {
+      if (argument[at] == u'\n') {
+        QTest::keyClick(focused, Qt::Key_Return);
+        continue;
+      }
+      const qsizetype units = argument[at].isHighSurrogate() ? 2 : 1;
+      QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, argument.mid(at, units), Qt::NoModifier);
+      at += units - 1;
+    }
+  } else if (action.action == "paste") {
+    QGuiApplication::clipboard()->setText(argument);
+    QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+  } else if (action.action == "pause") {
+    now += EditJoinPauseMs + 1;
+  } else if (action.action == "key") {
+    const QKeyCombination key = WalkKey(action.argument);
+    QVERIFY2(key.key() != Qt::Key_unknown,
+             qPrintable(QStringLiteral("line %1: no key %2").arg(action.line).arg(argument)));
+    Press(focused, key);
+  } else if (action.action == "step") {
+    QTest::mouseClick(seNEdit_, Qt::LeftButton);
+    QTRY_VERIFY(seNEdit_->hasFocus());
+    QTest::keyClick(seNEdit_, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(seNEdit_, argument);
+  } else if (action.action == "encode" || action.action == "decode") {
+    QTest::mouseClick(action.action == "encode" ? ui_->btEncode : ui_->btDecode, Qt::LeftButton);
+  } else if (action.action == "area") {
+    QTest::mouseClick(ui_->mmText->viewport(), Qt::LeftButton, {}, ui_->mmText->viewport()->rect().center());
+    QTRY_VERIFY(ui_->mmText->hasFocus());
+    QTest::keyClick(ui_->mmText, Qt::Key_End, Qt::ControlModifier);
+  } else if (action.action == "undo" || action.action == "redo") {
+    Press(focused, action.action == "undo" ? QKeyCombination(Qt::ControlModifier, Qt::Key_Z)
+                                           : QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z));
+  } else {
+    QFAIL(qPrintable(QStringLiteral("line %1: no action %2").arg(action.line).arg(FromUtf8(action.action))));
+  }
+}
+
 void WindowTest::historyWalks() {
   QFETCH(int, walk);
   const walks::Walk& played = walks_[static_cast<std::size_t>(walk)];
@@ -813,51 +858,14 @@ void WindowTest::historyWalks() {
   ui_->mmText->setFocus();
   QTRY_VERIFY(ui_->mmText->hasFocus());
   for (const walks::Action& action : played.actions) {
-    const QString argument = FromUtf8(action.argument);
-    QWidget* focused = QApplication::focusWidget();
-    QVERIFY2(focused, qPrintable(QStringLiteral("line %1: nothing has the focus").arg(action.line)));
-    if (action.action == "type") {
-      for (qsizetype at = 0; at < argument.size(); ++at) {
-        if (argument[at] == u'\n') {
-          QTest::keyClick(focused, Qt::Key_Return);
-          continue;
-        }
-        const qsizetype units = argument[at].isHighSurrogate() ? 2 : 1;
-        QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, argument.mid(at, units), Qt::NoModifier);
-        at += units - 1;
-      }
-    } else if (action.action == "paste") {
-      QGuiApplication::clipboard()->setText(argument);
-      QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
-    } else if (action.action == "pause") {
-      *now += EditJoinPauseMs + 1;
-    } else if (action.action == "key") {
-      const QKeyCombination key = WalkKey(action.argument);
-      QVERIFY2(key.key() != Qt::Key_unknown,
-               qPrintable(QStringLiteral("line %1: no key %2").arg(action.line).arg(argument)));
-      Press(focused, key);
-    } else if (action.action == "step") {
-      QTest::mouseClick(seNEdit_, Qt::LeftButton);
-      QTRY_VERIFY(seNEdit_->hasFocus());
-      QTest::keyClick(seNEdit_, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(seNEdit_, argument);
-    } else if (action.action == "encode" || action.action == "decode") {
-      QTest::mouseClick(action.action == "encode" ? ui_->btEncode : ui_->btDecode, Qt::LeftButton);
-    } else if (action.action == "area") {
-      QTest::mouseClick(ui_->mmText->viewport(), Qt::LeftButton, {}, ui_->mmText->viewport()->rect().center());
-      QTRY_VERIFY(ui_->mmText->hasFocus());
-      QTest::keyClick(ui_->mmText, Qt::Key_End, Qt::ControlModifier);
-    } else if (action.action == "undo" || action.action == "redo") {
-      Press(focused, action.action == "undo" ? QKeyCombination(Qt::ControlModifier, Qt::Key_Z)
-                                             : QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z));
-    } else {
-      QFAIL(qPrintable(QStringLiteral("line %1: no action %2").arg(action.line).arg(FromUtf8(action.action))));
-    }
+    Play(action, *now);
+    if (QTest::currentTestFailed()) return;
     const QString expected = FromUtf8(action.text);
-    QVERIFY2(AreaText(*ui_->mmText) == expected,
-             qPrintable(QStringLiteral("line %1 (%2 %3): the area holds \"%4\", not \"%5\"")
-                            .arg(action.line)
-                            .arg(FromUtf8(action.action), argument, AreaText(*ui_->mmText), expected)));
+    QVERIFY2(
+        AreaText(*ui_->mmText) == expected,
+        qPrintable(QStringLiteral("line %1 (%2 %3): the area holds \"%4\", not \"%5\"")
+                       .arg(action.line)
+                       .arg(FromUtf8(action.action), FromUtf8(action.argument), AreaText(*ui_->mmText), expected)));
   }
 }
 

@@ -21,9 +21,13 @@
 
 namespace {
 
-// The history keeps a line break as LF, the one unit every window's rule
-// knows for one (a word ends there); the document keeps it as U+2029.
+// The history keeps a line break the rule of typing meets as LF, the one
+// unit every window's rule knows for one (a word ends there); the document
+// keeps it as U+2029, and so does a click's text, read and written whole,
+// which no rule of typing reads and which is not gone over to change it.
 constexpr char16_t AreaBreak = QChar::ParagraphSeparator;
+
+constexpr char16_t Unit(char16_t unit) { return unit == AreaBreak ? u'\n' : unit; }
 
 std::u16string ToHistory(QStringView area) {
   std::u16string text(reinterpret_cast<const char16_t*>(area.utf16()), static_cast<std::size_t>(area.size()));
@@ -31,7 +35,7 @@ std::u16string ToHistory(QStringView area) {
   return text;
 }
 
-// A text of the history as the document takes it (it reads LF as a line
+// A text of the history as the document takes it (it reads both as a line
 // break), without a copy: for as long as `text` lives.
 QString ToArea(std::u16string_view text) {
   return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
@@ -39,10 +43,8 @@ QString ToArea(std::u16string_view text) {
 
 bool SameText(QStringView area, std::u16string_view history) {
   if (static_cast<std::size_t>(area.size()) != history.size()) return false;
-  for (std::size_t at = 0; at < history.size(); ++at) {
-    const char16_t unit = area[static_cast<qsizetype>(at)].unicode();
-    if ((unit == AreaBreak ? u'\n' : unit) != history[at]) return false;
-  }
+  for (std::size_t at = 0; at < history.size(); ++at)
+    if (Unit(area[static_cast<qsizetype>(at)].unicode()) != Unit(history[at])) return false;
   return true;
 }
 
@@ -514,8 +516,6 @@ void TMemo::Apply(const EditView& edit) {
 
 void TMemo::ReplaceText(std::u16string before, std::u16string after) {
   const Own own(*this);
-  std::replace(before.begin(), before.end(), AreaBreak, u'\n');
-  std::replace(after.begin(), after.end(), AreaBreak, u'\n');
   QTextDocument& next = documents_.Add();
   // QTextDocument::setPlainText() rather than QPlainTextEdit's: the same
   // text, without the widget's pass that sets one character format over the

@@ -132,6 +132,8 @@ std::shared_ptr<ClickDocuments::Kept> ClickDocuments::NewDocument() const {
 }
 
 QTextDocument& ClickDocuments::Add() {
+  // Those dropped go before anything is built for the click's text.
+  dropped_.clear();
   // A click after an undo: the clicks whose redo it replaces go with their steps.
   auto next = NewDocument();
   Click click;
@@ -146,6 +148,9 @@ QTextDocument& ClickDocuments::Add() {
 void ClickDocuments::Made(std::uint64_t serial) {
   if (clicks_.empty() || clicks_.back().serial != 0) return;
   clicks_.back().serial = serial;
+  // What the document it left holds, which it keeps while it is not shown.
+  clicks_.back().bytes = DocumentBytes(*clicks_.back().before->document);
+  held_ += clicks_.back().bytes;
   clicks_.back().before->serial = serial;
   clicks_.back().before->after = false;
   shown_->serial = serial;
@@ -223,6 +228,7 @@ void ClickDocuments::Rest() {
 }
 
 void ClickDocuments::Rested() {
+  dropped_.clear();
   // A short document left keeps its layout through the rest, so that its
   // undo after one costs no more than right away: at most a few MiB of
   // empty line layouts, or the shaping of a line of a million units.
@@ -247,31 +253,25 @@ void ClickDocuments::Freed(std::size_t bytes) {
 }
 
 void ClickDocuments::Keep(const std::function<bool(std::uint64_t)>& keeps) {
-  // The clicks whose steps the history no longer holds go; so do, oldest
-  // first, those of the clicks before the two latest whose documents would
-  // hold more together than the history's own budget: a click whose
-  // document went is still undone, by writing its text.
-  std::size_t held = DocumentBytes(Shown());
-  std::size_t latest = 0;
-  const Kept* counted = shown_.get();
-  std::size_t freed = 0;
-  std::deque<Click> kept;
-  for (auto click = clicks_.rbegin(); click != clicks_.rend(); ++click) {
-    bool stays = click->serial != 0 && keeps(click->serial);
-    if (stays) {
-      for (const Kept* document : {click->after.get(), click->before.get()})
-        if (document != counted && document != shown_.get()) held += DocumentBytes(*document->document);
-      counted = click->before.get();
-      stays = ++latest <= 2 || held <= budget_;
-    }
-    if (stays) {
-      kept.push_front(std::move(*click));
-    } else {
-      freed += DocumentBytes(*click->before->document);
-    }
+  // The history drops steps from its oldest end (its budget) and from its
+  // latest (a redo replaced): so do the clicks here, whose serials run in
+  // the same order. Then the oldest go, but for the two latest, while the
+  // documents the clicks left hold more together than the history's own
+  // budget: a click whose document went is still undone, by writing its text.
+  const auto drop = [this](Click& click) {
+    held_ -= click.bytes;
+    Freed(click.bytes);
+    dropped_.push_back(std::move(click));
+  };
+  while (!clicks_.empty() && (clicks_.back().serial == 0 || !keeps(clicks_.back().serial))) {
+    drop(clicks_.back());
+    clicks_.pop_back();
   }
-  clicks_ = std::move(kept);
-  Freed(freed);
+  while (!clicks_.empty() && (!keeps(clicks_.front().serial) || (clicks_.size() > 2 && held_ > budget_))) {
+    drop(clicks_.front());
+    clicks_.pop_front();
+  }
+  if (!dropped_.empty()) trim_.start();
 }
 
 #include "click_documents.moc"

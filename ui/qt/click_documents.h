@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ClickDocuments {
  public:
@@ -67,6 +68,7 @@ class ClickDocuments {
   struct Kept;
   struct Click {
     std::uint64_t serial = 0;  // 0: the step not named yet
+    std::size_t bytes = 0;     // what `before` holds, by its cost
     std::shared_ptr<Kept> before;
     std::shared_ptr<Kept> after;
   };
@@ -76,9 +78,13 @@ class ClickDocuments {
   void Rested();
 
   std::size_t budget_;
+  std::size_t held_ = 0;  // what the clicks' documents before them hold together
   std::function<void(QTextDocument&)> show_;
   std::function<void(QTextDocument&)> refill_;
   std::deque<Click> clicks_;  // oldest first
+  // Dropped and not yet freed: freeing a long document's lines takes a
+  // while, which waits for the window to rest, or for the next click.
+  std::vector<Click> dropped_;
   std::shared_ptr<Kept> shown_;
   std::weak_ptr<Kept> resting_;  // the document last left, which still holds its layout
   bool trimDue_ = false;         // much memory freed since the allocator last gave it back
