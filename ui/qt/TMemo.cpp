@@ -455,7 +455,7 @@ void TMemo::Unrecorded() {
 }
 
 void TMemo::KeepDocuments() {
-  documents_.Keep([this](std::uint64_t serial) { return history_.Keeps(serial); });
+  documents_.Keep([this](std::uint64_t serial) { return history_.Keeps(serial); }, history_.Bytes());
 }
 
 TextHolds TMemo::HeldText(std::uint64_t serial, bool after) const {

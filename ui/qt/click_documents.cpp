@@ -252,12 +252,13 @@ void ClickDocuments::Freed(std::size_t bytes) {
   trim_.start();
 }
 
-void ClickDocuments::Keep(const std::function<bool(std::uint64_t)>& keeps) {
+void ClickDocuments::Keep(const std::function<bool(std::uint64_t)>& keeps, std::size_t historyBytes) {
   // The history drops steps from its oldest end (its budget) and from its
   // latest (a redo replaced): so do the clicks here, whose serials run in
   // the same order. Then the oldest go, but for the two latest, while the
-  // documents the clicks left hold more together than the history's own
-  // budget: a click whose document went is still undone, by writing its text.
+  // documents the clicks left and the history's steps hold more together
+  // than the budget: a click whose document went is still undone, by
+  // writing its text.
   const auto drop = [this](Click& click) {
     held_ -= click.bytes;
     Freed(click.bytes);
@@ -267,7 +268,7 @@ void ClickDocuments::Keep(const std::function<bool(std::uint64_t)>& keeps) {
     drop(clicks_.back());
     clicks_.pop_back();
   }
-  while (!clicks_.empty() && (!keeps(clicks_.front().serial) || (clicks_.size() > 2 && held_ > budget_))) {
+  while (!clicks_.empty() && (!keeps(clicks_.front().serial) || (clicks_.size() > 2 && held_ + historyBytes > budget_))) {
     drop(clicks_.front());
     clicks_.pop_front();
   }

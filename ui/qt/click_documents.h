@@ -23,8 +23,8 @@
 class ClickDocuments {
  public:
   // Starts with one empty document, with the settings of `settings`. The
-  // documents of clicks before the two latest are kept while they hold no
-  // more than `budgetBytes` together. `show` puts a document on the screen;
+  // documents of clicks before the two latest are kept while they and the
+  // history's steps hold no more than `budgetBytes` together. `show` puts a document on the screen;
   // it is called for every document shown, the first included.
   ClickDocuments(const QTextDocument& settings, std::size_t budgetBytes, std::function<void(QTextDocument&)> show);
   ~ClickDocuments();
@@ -50,8 +50,9 @@ class ClickDocuments {
   void Changed(std::size_t written);
 
   // Drops the documents of clicks whose steps `keeps` says the history no
-  // longer holds, and those beyond the budget.
-  void Keep(const std::function<bool(std::uint64_t serial)>& keeps);
+  // longer holds, and those beyond the budget, which they share with the
+  // history's steps (`historyBytes`).
+  void Keep(const std::function<bool(std::uint64_t serial)>& keeps, std::size_t historyBytes);
   // Memory freed elsewhere (a history's step), given back to the system
   // once the window rests, with that of the documents dropped.
   void Freed(std::size_t bytes);
