@@ -135,8 +135,8 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
   try {
     const QString text = mmText->RawText();
     const std::u16string_view kept = shift::Trimmed(ui::View(text), QChar::ParagraphSeparator);
-    after.resize(kept.size());
-    shift::ShiftLettersTo(kept, Encode, Step, after.data());
+    // Built straight from the shift, with no fill first; `kept` has no blank at either end to trim again.
+    after = shift::ShiftLetters(kept, Encode, Step);
     if (after == ui::View(text)) return;
     // The text before the click, for its undo: the area's copy goes as this one is made.
     before.assign(ui::View(text));
