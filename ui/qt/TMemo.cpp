@@ -205,14 +205,14 @@ void TMemo::ToStart() {
   horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
 }
 
-TMemo::Before TMemo::Snapshot(int from, int to) const {
+TMemo::Before TMemo::Snapshot(Reach reach) const {
   const QTextCursor cursor = textCursor();
   Before before;
   before.start = cursor.selectionStart();
   before.end = cursor.selectionEnd();
   before.length = Length(*document());
-  before.from = std::clamp(std::min(from, before.start - 2), 0, before.length);
-  const int last = std::clamp(std::max(to, before.end + 2), before.from, before.length);
+  before.from = std::clamp(std::min(reach.from, before.start - 2), 0, before.length);
+  const int last = std::clamp(std::max(reach.to, before.end + 2), before.from, before.length);
   before.around = Read(*document(), before.from, last);
   return before;
 }
@@ -244,21 +244,21 @@ std::optional<TMemo::Before> TMemo::SnapshotFor(const QEvent& event) const {
         back.movePosition(QTextCursor::PreviousCharacter);
         ahead.movePosition(QTextCursor::NextCharacter);
       }
-      return Snapshot(back.position(), ahead.position());
+      return Snapshot({back.position(), ahead.position()});
     }
     case QEvent::InputMethod: {
       const auto& input = static_cast<const QInputMethodEvent&>(event);
-      return Snapshot(from + std::min(0, input.replacementStart()),
-                      to + std::max(0, input.replacementStart() + input.replacementLength()));
+      return Snapshot({from + std::min(0, input.replacementStart()),
+                       to + std::max(0, input.replacementStart() + input.replacementLength())});
     }
     case QEvent::Drop: {
       // A move within the area takes the selection away and puts it where it is dropped.
       const auto& drop = static_cast<const QDropEvent&>(event);
       const int at = cursorForPosition(drop.position().toPoint()).position();
-      return Snapshot(std::min(from, at), std::max(to, at));
+      return Snapshot({std::min(from, at), std::max(to, at)});
     }
     default:
-      return Snapshot(from, to);
+      return Snapshot({from, to});
   }
 }
 

@@ -82,7 +82,11 @@ class TMemo : public QPlainTextEdit {
   class Passing;
   class Own;
 
-  Before Snapshot(int from, int to) const;
+  struct Reach {  // the part of the text an event can reach, at the least
+    int from = 0;
+    int to = 0;
+  };
+  Before Snapshot(Reach reach) const;
   std::optional<Before> SnapshotFor(const QEvent& event) const;
   void Changed(int from, int removed, int added);
   void CaretMoved();
@@ -94,7 +98,7 @@ class TMemo : public QPlainTextEdit {
   void KeepDocuments();
   TextHolds HeldText(std::uint64_t serial, bool after) const;
   void Apply(const EditView& edit);
-  void Show(QTextDocument& document);
+  void Show(QTextDocument& shown);
   void Refill(QTextDocument& shown);
   void ToStart();
   std::int64_t Now() const;

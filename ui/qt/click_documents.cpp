@@ -119,7 +119,7 @@ std::size_t ClickDocuments::Count() const {
   return count;
 }
 
-std::shared_ptr<ClickDocuments::Kept> ClickDocuments::NewDocument() const {
+std::shared_ptr<ClickDocuments::Kept> ClickDocuments::NewDocument() {
   auto kept = std::make_shared<Kept>();
   kept->document = std::make_unique<QTextDocument>();
   QTextDocument& document = *kept->document;
@@ -158,21 +158,19 @@ void ClickDocuments::Made(std::uint64_t serial) {
 }
 
 bool ClickDocuments::ShowBefore(std::uint64_t serial) {
-  for (const Click& click : clicks_)
-    if (click.serial == serial && click.after == shown_) {
-      MoveTo(click.before, serial, false);
-      return true;
-    }
-  return false;
+  const auto click = std::find_if(clicks_.begin(), clicks_.end(),
+                                  [&](const Click& kept) { return kept.serial == serial && kept.after == shown_; });
+  if (click == clicks_.end()) return false;
+  MoveTo(click->before, serial, false);
+  return true;
 }
 
 bool ClickDocuments::ShowAfter(std::uint64_t serial) {
-  for (const Click& click : clicks_)
-    if (click.serial == serial && click.before == shown_) {
-      MoveTo(click.after, serial, true);
-      return true;
-    }
-  return false;
+  const auto click = std::find_if(clicks_.begin(), clicks_.end(),
+                                  [&](const Click& kept) { return kept.serial == serial && kept.before == shown_; });
+  if (click == clicks_.end()) return false;
+  MoveTo(click->after, serial, true);
+  return true;
 }
 
 bool ClickDocuments::ShowsUnchanged(std::uint64_t serial, bool after) const {
@@ -268,7 +266,8 @@ void ClickDocuments::Keep(const std::function<bool(std::uint64_t)>& keeps, std::
     drop(clicks_.back());
     clicks_.pop_back();
   }
-  while (!clicks_.empty() && (!keeps(clicks_.front().serial) || (clicks_.size() > 2 && held_ + historyBytes > budget_))) {
+  while (!clicks_.empty() &&
+         (!keeps(clicks_.front().serial) || (clicks_.size() > 2 && held_ + historyBytes > budget_))) {
     drop(clicks_.front());
     clicks_.pop_front();
   }

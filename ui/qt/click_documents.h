@@ -73,7 +73,7 @@ class ClickDocuments {
     std::shared_ptr<Kept> before;
     std::shared_ptr<Kept> after;
   };
-  std::shared_ptr<Kept> NewDocument() const;
+  static std::shared_ptr<Kept> NewDocument();
   void MoveTo(const std::shared_ptr<Kept>& next, std::uint64_t serial, bool after);
   void Rest();
   void Rested();
