@@ -13,7 +13,7 @@
 #include <string_view>
 
 // What the kept texts of a history may hold together (StepBytes of each step),
-// the same as the Linux window's; the oldest steps go first when they would
+// the same in every window; the oldest steps go first when they would
 // hold more.
 inline constexpr std::size_t EditHistoryBudgetBytes = std::size_t{64} << 20;
 
