@@ -66,9 +66,11 @@ class HistoryMemoryTest : public QObject {
     // the click's document that the last round's undo shows.
     QTest::newRow("30 rounds of pasting 10 MB, a letter, a click")
         << 30 << QStringLiteral("paste") << false << 2 * 10.0;
-    // The shown text, the document each kept click left (three click steps
-    // of 20 MB fit the budget), and the shown line's layout: Qt shapes a
-    // line whole, about 20 bytes a character.
+    // The three documents of the two latest clicks (the shown one among
+    // them; the history's three click steps of 20 MB are its budget), one
+    // text more for what the allocator keeps of the clicks' own copies, and
+    // the shown line's layout: Qt shapes a line whole, about 20 bytes a
+    // character.
     QTest::newRow("10 MB in one line, 8 clicks, one Ctrl+Z") << 8 << QStringLiteral("click") << true << 4 * 10.0 + 200;
     // No click at all: each paste over the whole text is a step of 20 MB
     // (the text it replaced and its own), which the budget alone bounds;
