@@ -132,8 +132,10 @@ std::shared_ptr<ClickDocuments::Kept> ClickDocuments::NewDocument() {
 }
 
 QTextDocument& ClickDocuments::Add() {
-  // Those dropped go before anything is built for the click's text.
-  dropped_.clear();
+  // Those dropped go before anything is built for the click's text, when
+  // they hold much; short ones wait for the rest, as freeing them is then
+  // most of what a click would add to its bare fill.
+  if (droppedBytes_ >= TrimAfterBytes) FreeDropped();
   // A click after an undo: the clicks whose redo it replaces go with their steps.
   auto next = NewDocument();
   Click click;
@@ -225,8 +227,13 @@ void ClickDocuments::Rest() {
   Freed(static_cast<std::size_t>(document.characterCount()) * sizeof(char16_t));
 }
 
-void ClickDocuments::Rested() {
+void ClickDocuments::FreeDropped() {
   dropped_.clear();
+  droppedBytes_ = 0;
+}
+
+void ClickDocuments::Rested() {
+  FreeDropped();
   // A short document left keeps its layout through the rest, so that its
   // undo after one costs no more than right away: at most a few MiB of
   // empty line layouts, or the shaping of a line of a million units.
@@ -259,6 +266,7 @@ void ClickDocuments::Keep(const std::function<bool(std::uint64_t)>& keeps, std::
   // writing its text.
   const auto drop = [this](Click& click) {
     held_ -= click.bytes;
+    droppedBytes_ += click.bytes;
     Freed(click.bytes);
     dropped_.push_back(std::move(click));
   };

@@ -86,6 +86,8 @@ class ClickDocuments {
   // Dropped and not yet freed: freeing a long document's lines takes a
   // while, which waits for the window to rest, or for the next click.
   std::vector<Click> dropped_;
+  std::size_t droppedBytes_ = 0;
+  void FreeDropped();
   std::shared_ptr<Kept> shown_;
   std::weak_ptr<Kept> resting_;  // the document last left, which still holds its layout
   bool trimDue_ = false;         // much memory freed since the allocator last gave it back
