@@ -8,6 +8,7 @@
 // undo/redo rounds and of the history, and the start-up of the window beside
 // a bare Qt program.
 // Run on the offscreen platform (bench/run.sh does).
+#include "shift/shift.h"
 #include "support/sample_text.h"
 #include "ui/qt/TMemo.h"
 #include "ui/qt/uMain.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -320,7 +322,7 @@ void SlotRounds() {
 // the resident size: so many clicks on a text of one line and on one of
 // 10,000 lines, then all of them undone back and redone again (each document
 // shown once more and then left), over the bytes of their text. What the
-// history counts for them, by TextHistory::DocumentBytes, beside it.
+// documents the window keeps, and what the history's steps hold, beside it.
 void Documents() {
   struct Row {
     const char* name;
@@ -355,10 +357,9 @@ void Documents() {
     const auto bytes = [&](double mib) { return (mib - before) * 1048576 / documents - textBytes; };
     std::printf(
         "%s (%d documents of %d lines): beside its text a document holds %.0f bytes after the clicks, %.0f once shown "
-        "again; the history counts %.0f; %zu documents, %.1f MiB counted\n",
-        row.name, row.clicks - 1, area->blockCount(), bytes(clicked), bytes(shownAgain),
-        static_cast<double>(TextHistory::DocumentBytes(0, static_cast<std::uint64_t>(area->blockCount()), 1)),
-        area->History().Count(), static_cast<double>(area->History().OlderBytes()) / 1048576);
+        "again; %zu documents kept, the history's steps %.1f MiB\n",
+        row.name, row.clicks - 1, area->blockCount(), bytes(clicked), bytes(shownAgain), area->Documents(),
+        static_cast<double>(area->History().Bytes()) / 1048576);
     std::fflush(stdout);
   }
 }
@@ -431,6 +432,50 @@ void Sequence(const QString& which) {
   std::fflush(stdout);
 }
 
+// The sequences the Win32 window's memory bench runs, here: pastes over the
+// whole text with no click (Ctrl+A, Ctrl+V, a rest of 1.5 s after each), of
+// two texts of 10 MB in turn, and 20,000 clicks on 144 code units; resident
+// memory above where the window stood before them, as they go.
+void Pastes() {
+  const std::u16string first = sample::MixedText(5'000'000);
+  const QString texts[] = {ToQString(first), ToQString(shift::ShiftLetters(first, true, 1))};
+  Window window;
+  QPlainTextEdit* area = window.area;
+  area->clear();
+  area->setFocus();
+  Settle();
+  const double before = StatusMiB("VmRSS:");
+  ResetPeak();
+  std::printf("30 pastes of 10 MB over the whole text, no click, a rest of 1.5 s after each: above the %.0f MiB before",
+              before);
+  for (int paste = 1; paste <= 30; ++paste) {
+    QGuiApplication::clipboard()->setText(texts[paste % 2]);
+    QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+    QTest::qWait(1500);
+    if (paste == 1 || paste == 5 || paste == 10 || paste == 20 || paste == 30)
+      std::printf("%s %d: %.0f", paste == 1 ? "" : ",", paste, StatusMiB("VmRSS:") - before);
+  }
+  std::printf(" MiB; peak %.0f MiB\n", StatusMiB("VmHWM:") - before);
+  std::fflush(stdout);
+}
+
+void SmallClicks() {
+  Window window;
+  window.area->setPlainText(ToQString(sample::MixedText(144)));
+  Settle();
+  const double before = StatusMiB("VmRSS:");
+  std::printf("20,000 clicks on 144 code units: above the %.0f MiB before", before);
+  QElapsedTimer timer;
+  timer.start();
+  for (int click = 1; click <= 20'000; ++click) {
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    if (click % 5000 == 0) std::printf("%s %d: %.1f", click == 5000 ? "" : ",", click, StatusMiB("VmRSS:") - before);
+  }
+  std::printf(" MiB, in %.1f s\n", static_cast<double>(timer.nsecsElapsed()) / 1e9);
+  std::fflush(stdout);
+}
+
 // The peak of one click: how far the highest resident memory rose above where
 // it stood before the click.
 void ClickPeak(std::size_t characters) {
@@ -470,6 +515,8 @@ int Memory(const QString& which) {
       {QStringLiteral("sequence1"), [] { Sequence(QStringLiteral("1")); }},
       {QStringLiteral("sequence2"), [] { Sequence(QStringLiteral("2")); }},
       {QStringLiteral("sequence3"), [] { Sequence(QStringLiteral("3")); }},
+      {QStringLiteral("pastes"), Pastes},
+      {QStringLiteral("smallclicks"), SmallClicks},
       {QStringLiteral("slots"), SlotRounds},
       {QStringLiteral("peak10"), [] { ClickPeak(10'000'000); }},
       {QStringLiteral("peak100"), [] { ClickPeak(100'000'000); }},
@@ -488,9 +535,12 @@ int Memory(const QString& which) {
 }
 
 // Ctrl+Z after a click, and Ctrl+Shift+Z after that, beside a repeated click
-// on the same window, interleaved.
+// on the same window, interleaved: at once, and after the window has rested
+// for 1.5 s (the document left has then dropped its layout, and memory freed
+// was given back). Then the work the window defers to that rest, timed as
+// it runs once the window has been idle for it.
 void Undo() {
-  for (const double megabytes : {10.0, 50.0}) {
+  for (const double megabytes : {1.0, 10.0, 50.0}) {
     const QString text = ToQString(sample::MixedText(static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t))));
     Window window;
     QPlainTextEdit* area = window.area;
@@ -502,29 +552,88 @@ void Undo() {
       area->setFocus();
       QTest::keyClick(area, Qt::Key_Z, back ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
     };
-    const auto redone = [&] {
-      ShowActive(window.form);
-      if (undone) key(false);
-      undone = false;
+    // To the state before the step, then a rest or none.
+    const auto before = [&](bool back, bool rest) {
+      return [&, back, rest] {
+        ShowActive(window.form);
+        if (undone == back) key(!back);
+        undone = !back;
+        if (rest) QTest::qWait(1500);
+      };
     };
-    const Case clickCase{redone, [&] { QTest::mouseClick(button, Qt::LeftButton); }};
-    const Case undoCase{redone, [&] {
-                          key(true);
-                          undone = true;
-                        }};
-    const Case redoCase{[&] {
-                          ShowActive(window.form);
-                          if (!undone) key(true);
-                          undone = true;
-                        },
-                        [&] {
-                          key(false);
-                          undone = false;
-                        }};
-    const std::vector<Measure> m = RunSideBySide(megabytes >= 50 ? 5 : 9, {clickCase, undoCase, redoCase});
+    const auto step = [&](bool back) {
+      return [&, back] {
+        key(back);
+        undone = back;
+      };
+    };
+    const Case clickCase{before(true, false), [&] { QTest::mouseClick(button, Qt::LeftButton); }};
+    const std::vector<Measure> m = RunSideBySide(megabytes >= 50 ? 5 : 9, {clickCase,
+                                                                           {before(true, false), step(true)},
+                                                                           {before(false, false), step(false)},
+                                                                           {before(true, true), step(true)},
+                                                                           {before(false, true), step(false)}});
+    // The rest's own work: after a click, the window left idle for longer
+    // than it waits, then its events let run.
+    std::vector<double> deferred;
+    for (int round = 0; round < 5; ++round) {
+      before(true, false)();
+      QTest::mouseClick(button, Qt::LeftButton);
+      Settle();
+      QThread::msleep(1200);
+      QElapsedTimer timer;
+      timer.start();
+      Settle();
+      deferred.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(deferred.begin(), deferred.end());
+    const double click = m[0].ms;
     std::printf(
-        "%.0f MB text: click %.1f ms, Ctrl+Z after it %.1f ms (%.2f of the click), Ctrl+Shift+Z %.1f ms (%.2f)\n",
-        megabytes, m[0].ms, m[1].ms, m[1].ms / m[0].ms, m[2].ms, m[2].ms / m[0].ms);
+        "%.0f MB text: click %.1f ms; at once Ctrl+Z %.1f ms (%.2f of the click), Ctrl+Shift+Z %.1f ms (%.2f); "
+        "after a rest of 1.5 s Ctrl+Z %.1f ms (%.2f), Ctrl+Shift+Z %.1f ms (%.2f); the rest's deferred work %.1f ms "
+        "(%.2f)\n",
+        megabytes, click, m[1].ms, m[1].ms / click, m[2].ms, m[2].ms / click, m[3].ms, m[3].ms / click, m[4].ms,
+        m[4].ms / click, deferred[deferred.size() / 2], deferred[deferred.size() / 2] / click);
+    std::fflush(stdout);
+  }
+}
+
+// A word typed into the middle of a long text, a key at a time, in the
+// window's text area, in a text area alone with the settings of the bare
+// control, and in a bare QPlainTextEdit (which keeps Qt's own undo), each
+// with the same text: what each key costs, interleaved.
+void Typing() {
+  for (const double megabytes : {1.0, 10.0}) {
+    const QString text = ToQString(sample::MixedText(static_cast<std::size_t>(megabytes * 1e6 / sizeof(char16_t))));
+    Window window;
+    TMemo alone;
+    QPlainTextEdit bare;
+    SetUpPlainEdit(alone);
+    SetUpPlainEdit(bare);
+    for (QPlainTextEdit* edit : {window.area, static_cast<QPlainTextEdit*>(&alone), &bare}) {
+      edit->setPlainText(text);
+      QTextCursor middle(edit->document());
+      middle.setPosition(static_cast<int>(text.size() / 2));
+      edit->setTextCursor(middle);
+    }
+    const auto typed = [](QWidget* active, QPlainTextEdit* edit) {
+      return Case{[active, edit] {
+                    active->activateWindow();
+                    static_cast<void>(QTest::qWaitForWindowActive(active));
+                    edit->setFocus();
+                  },
+                  [edit] {
+                    static const QString Word = QStringLiteral("слово ");
+                    for (const QChar letter : Word)
+                      QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+                  }};
+    };
+    const std::vector<Measure> m =
+        RunSideBySide(15, {typed(&window.form, window.area), typed(&alone, &alone), typed(&bare, &bare)});
+    std::printf(
+        "%.0f MB text: a key %.3f ms in the window, %.3f ms in a text area alone, %.3f ms in a bare QPlainTextEdit "
+        "(%.2f and %.2f of it)\n",
+        megabytes, m[0].ms / 6, m[1].ms / 6, m[2].ms / 6, m[0].ms / m[2].ms, m[1].ms / m[2].ms);
     std::fflush(stdout);
   }
 }
@@ -599,11 +708,16 @@ int main(int argc, char* argv[]) {
     Undo();
     return 0;
   }
+  if (arguments.size() == 2 && arguments[1] == u"--typing") {
+    Typing();
+    return 0;
+  }
 
   Table();
   SmallClick();
   Memory(QString());
   Undo();
+  Typing();
   StartUp();
   return 0;
 }

@@ -5,8 +5,9 @@
 
 namespace {
 
-// The edit that takes `edit` back out of the text it was applied to.
-Edit Inverse(const Edit& edit) { return Edit{edit.offset, edit.inserted, edit.removed}; }
+Edit Copy(const EditView& view) {
+  return Edit{view.offset, std::u16string(view.removed), std::u16string(view.inserted)};
+}
 
 }  // namespace
 
@@ -75,7 +76,7 @@ void EditHistory::Record(Edit edit, EditKind kind, std::int64_t timeMs) {
     DropAfterDone();
     bytes_ += StepBytes(edit);
     if (kind == EditKind::Click) clicks_.push_back(dropped_ + steps_.size());
-    steps_.push_back(Step{std::move(edit), kind, timeMs});
+    steps_.push_back(Step{std::move(edit), kind, timeMs, ++serials_});
     done_ = steps_.size();
   }
   ended_ = kind == EditKind::Other || kind == EditKind::Click;
@@ -84,28 +85,46 @@ void EditHistory::Record(Edit edit, EditKind kind, std::int64_t timeMs) {
 
 void EditHistory::EndStep() { ended_ = true; }
 
-std::optional<Edit> EditHistory::Take(Edit edit, const TextHolds& holds) {
-  if (!holds(edit.offset, edit.removed)) {
-    Clear();
-    return std::nullopt;
-  }
-  return edit;
+bool EditHistory::Holds(const TextHolds& holds, std::size_t offset, std::u16string_view removed) {
+  if (holds(offset, removed)) return true;
+  Clear();
+  return false;
+}
+
+std::optional<EditView> EditHistory::UndoInPlace(const TextHolds& holds) {
+  ended_ = true;
+  if (!CanUndo()) return std::nullopt;
+  // The step taken back: what it put in goes, what it took away comes back.
+  const Edit& step = steps_[done_ - 1].edit;
+  if (!Holds(holds, step.offset, step.inserted)) return std::nullopt;
+  --done_;
+  return EditView{step.offset, step.inserted, step.removed};
+}
+
+std::optional<EditView> EditHistory::RedoInPlace(const TextHolds& holds) {
+  ended_ = true;
+  if (!CanRedo()) return std::nullopt;
+  const Edit& step = steps_[done_].edit;
+  if (!Holds(holds, step.offset, step.removed)) return std::nullopt;
+  ++done_;
+  return EditView{step.offset, step.removed, step.inserted};
 }
 
 std::optional<Edit> EditHistory::Undo(const TextHolds& holds) {
-  ended_ = true;
-  if (!CanUndo()) return std::nullopt;
-  std::optional<Edit> edit = Take(Inverse(steps_[done_ - 1].edit), holds);
-  if (edit) --done_;
-  return edit;
+  const std::optional<EditView> view = UndoInPlace(holds);
+  return view ? std::optional<Edit>(Copy(*view)) : std::nullopt;
 }
 
 std::optional<Edit> EditHistory::Redo(const TextHolds& holds) {
-  ended_ = true;
-  if (!CanRedo()) return std::nullopt;
-  std::optional<Edit> edit = Take(steps_[done_].edit, holds);
-  if (edit) ++done_;
-  return edit;
+  const std::optional<EditView> view = RedoInPlace(holds);
+  return view ? std::optional<Edit>(Copy(*view)) : std::nullopt;
+}
+
+bool EditHistory::Keeps(std::uint64_t serial) const {
+  // Serials grow from the oldest step kept to the latest.
+  const auto at = std::lower_bound(steps_.begin(), steps_.end(), serial,
+                                   [](const Step& step, std::uint64_t wanted) { return step.serial < wanted; });
+  return at != steps_.end() && at->serial == serial;
 }
 
 void EditHistory::Clear() {

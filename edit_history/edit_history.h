@@ -13,7 +13,7 @@
 #include <string_view>
 
 // What the kept texts of a history may hold together (StepBytes of each step),
-// the same as the Linux window's; the oldest steps go first when they would
+// the same in every window; the oldest steps go first when they would
 // hold more.
 inline constexpr std::size_t EditHistoryBudgetBytes = std::size_t{64} << 20;
 
@@ -27,6 +27,13 @@ struct Edit {  // replace `removed` at `offset` (UTF-16 code units) by `inserted
   std::u16string inserted;
 
   bool operator==(const Edit&) const = default;
+};
+
+// An Edit read in place, from texts that someone else keeps.
+struct EditView {
+  std::size_t offset = 0;
+  std::u16string_view removed;
+  std::u16string_view inserted;
 };
 
 // Other: a paste, a cut, a drop, input-method text, a clear, a word deleted at once.
@@ -75,6 +82,11 @@ class EditHistory {
   // history is emptied: no step is ever applied to a text it does not know.
   std::optional<Edit> Undo(const TextHolds& holds);
   std::optional<Edit> Redo(const TextHolds& holds);
+  // The same, the change read in the history's own texts, without a copy:
+  // valid until the history next changes. For a window that shows a long
+  // step otherwise than by writing it (a click's text kept in a document).
+  std::optional<EditView> UndoInPlace(const TextHolds& holds);
+  std::optional<EditView> RedoInPlace(const TextHolds& holds);
   bool CanUndo() const { return done_ > 0; }
   bool CanRedo() const { return done_ < steps_.size(); }
   void Clear();  // a change that was not recorded: nothing left to undo wrongly
@@ -86,14 +98,22 @@ class EditHistory {
   std::size_t UndoSteps() const { return done_; }  // Undo would take this many
   std::size_t RedoSteps() const { return steps_.size() - done_; }
 
+  // Every step recorded gets a serial of its own, never given again, even
+  // after a Clear: a window that keeps something for a step (a document to
+  // show it by) asks by it whether the history still holds the step.
+  std::uint64_t UndoSerial() const { return CanUndo() ? steps_[done_ - 1].serial : 0; }  // 0: none
+  std::uint64_t RedoSerial() const { return CanRedo() ? steps_[done_].serial : 0; }
+  bool Keeps(std::uint64_t serial) const;
+
  private:
   struct Step {
     Edit edit;
     EditKind kind = EditKind::Other;
     std::int64_t lastMs = 0;  // of its latest edit
+    std::uint64_t serial = 0;
   };
 
-  std::optional<Edit> Take(Edit edit, const TextHolds& holds);
+  bool Holds(const TextHolds& holds, std::size_t offset, std::u16string_view removed);
   bool Joins(const Edit& edit, EditKind kind, std::int64_t timeMs) const;
   void DropAfterDone();
   void DropBeyondBudget();
@@ -105,4 +125,5 @@ class EditHistory {
   std::size_t dropped_ = 0;         // steps gone from the front, so that clicks_ counts from the first ever
   std::deque<std::size_t> clicks_;  // the Click steps, by that count
   bool ended_ = true;               // the next edit starts a step
+  std::uint64_t serials_ = 0;       // the serial of the latest step recorded
 };

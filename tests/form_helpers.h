@@ -3,6 +3,7 @@
 // window opens.
 #pragma once
 
+#include "ui/qt/TMemo.h"
 #include "ui/qt/TSpinEdit.h"
 
 #include <QAction>
@@ -25,13 +26,13 @@ namespace test {
 struct Controls {
   explicit Controls(QWidget& form)
       : seN(form.findChild<TSpinEdit*>(QStringLiteral("seN"))),
-        mmText(form.findChild<QPlainTextEdit*>(QStringLiteral("mmText"))),
+        mmText(form.findChild<TMemo*>(QStringLiteral("mmText"))),
         btEncode(form.findChild<QPushButton*>(QStringLiteral("btEncode"))),
         btDecode(form.findChild<QPushButton*>(QStringLiteral("btDecode"))) {}
   bool found() const { return seN != nullptr && mmText != nullptr && btEncode != nullptr && btDecode != nullptr; }
 
   TSpinEdit* seN;
-  QPlainTextEdit* mmText;
+  TMemo* mmText;
   QPushButton* btEncode;
   QPushButton* btDecode;
 };

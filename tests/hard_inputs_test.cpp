@@ -1,5 +1,6 @@
 // The window under inputs that users throw at it: whole books pasted, many
 // clicks, garbage in the step box, and any step at all through ShiftText.
+#include "edit_history/edit_history.h"
 #include "shift/shift.h"
 #include "support/sample_text.h"
 #include "ui/qt/TMemo.h"
@@ -55,8 +56,8 @@ class HardInputsTest : public QObject {
   void manyClicksAreUndoneAsFarAsTheHistoryHolds();
   void theHistoryOfTenMegabytesEndsCleanly();
   void textPastedAndDeletedCountsAgainstTheHistory();
-  void theHistoryHoldsItsBudgetAndCount_data();
-  void theHistoryHoldsItsBudgetAndCount();
+  void theHistoryHoldsItsBudget_data();
+  void theHistoryHoldsItsBudget();
   void undoAndRedoRoundsCountNothingNew();
   void garbagePastedIntoTheStepBox_data();
   void garbagePastedIntoTheStepBox();
@@ -162,10 +163,10 @@ void HardInputsTest::theHistoryOfTenMegabytesEndsCleanly() {
 }
 
 void HardInputsTest::textPastedAndDeletedCountsAgainstTheHistory() {
-  // A document keeps a text pasted into it and deleted again, for its own
-  // undo. Ten rounds of pasting 10 MB, typing one letter over it and a click
-  // leave ten documents of one letter each that hold 10 MB apiece: more than
-  // the history's budget, which must end before the text they started from.
+  // A text pasted and deleted again is kept for its undo. Ten rounds of
+  // pasting 10 MB, typing one letter over it and a click leave steps that
+  // hold 20 MB a round: more than the history's budget, which must end
+  // before the text they started from.
   const QString start = QStringLiteral("начало");
   ui_.mmText->setPlainText(start);
   QGuiApplication::clipboard()->setText(MixedText(5'000'000));
@@ -189,40 +190,43 @@ void HardInputsTest::textPastedAndDeletedCountsAgainstTheHistory() {
   ui_.mmText->clear();
 }
 
-void HardInputsTest::theHistoryHoldsItsBudgetAndCount_data() {
+void HardInputsTest::theHistoryHoldsItsBudget_data() {
   QTest::addColumn<int>("rounds");
   QTest::addColumn<int>("characters");  // pasted each round, a letter typed over them, then a click
-  QTest::addColumn<int>("least");       // documents that the budget has room for at the end
-  // Tiny documents: the count is what bounds them.
-  QTest::newRow("1,200 rounds of 143 characters") << 1200 << 143 << static_cast<int>(TextHistory::MaxDocuments);
-  // Each document keeps the 10 MB pasted and deleted, for its own undo: 21
-  // MB by its measured cost, three of them within the budget, with the two
-  // latest beside it.
+  QTest::addColumn<int>("least");       // steps that the budget has room for at the end
+  // Tiny steps: every one fits, and so do their clicks' documents, which
+  // the same budget bounds.
+  QTest::newRow("1,200 rounds of 143 characters") << 1200 << 143 << 3 * 1200;
+  // The paste and the letter typed over it hold 10 MB apiece: three of
+  // them within the budget, with the latest round's click beside them.
   QTest::newRow("8 rounds of 10 MB") << 8 << 5'000'000 << 4;
 }
 
-void HardInputsTest::theHistoryHoldsItsBudgetAndCount() {
+void HardInputsTest::theHistoryHoldsItsBudget() {
   QFETCH(int, rounds);
   QFETCH(int, characters);
   QFETCH(int, least);
-  auto* area = qobject_cast<TMemo*>(ui_.mmText);
-  QVERIFY(area);
+  TMemo* area = ui_.mmText;
   area->setPlainText(QString());
   QGuiApplication::clipboard()->setText(MixedText(characters));
+  // The two latest clicks may stay beyond the budget; each of these holds a letter.
+  const std::size_t clicks = 2 * EditHistory::StepBytes(Edit{0, u"я", u"а"});
+  // What a document holds however short: the budget bounds how many stay.
+  constexpr std::size_t LeastDocumentBytes = 16384;
   for (int round = 0; round < rounds; ++round) {
     area->setFocus();
     QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
     QTest::sendKeyEvent(QTest::Click, area, Qt::Key_unknown, QStringLiteral("я"), Qt::NoModifier);
     QTest::mouseClick(ui_.btEncode, Qt::LeftButton);
-    QVERIFY(area->History().OlderBytes() <= TextHistory::BudgetBytes);
-    QVERIFY(area->History().Count() <= TextHistory::MaxDocuments);
+    QVERIFY(area->History().Bytes() <= EditHistoryBudgetBytes + clicks);
+    QVERIFY(area->Documents() <= EditHistoryBudgetBytes / LeastDocumentBytes + 3);
   }
   QGuiApplication::clipboard()->clear();
-  // As many as fit: the running total neither drifts up (fewer kept) nor down (the budget broken).
-  QVERIFY2(area->History().Count() >= static_cast<std::size_t>(least),
-           qPrintable(QStringLiteral("%1 documents kept").arg(area->History().Count())));
-  // The last round undone exactly: its letter, then its paste.
+  // As many as fit: the history drops no step it has room for.
+  QVERIFY2(area->History().UndoSteps() >= static_cast<std::size_t>(least),
+           qPrintable(QStringLiteral("%1 steps kept").arg(area->History().UndoSteps())));
+  // The last round undone exactly: its click, then its letter.
   area->setFocus();
   QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(AreaText(*area), QStringLiteral("я"));
@@ -232,11 +236,10 @@ void HardInputsTest::theHistoryHoldsItsBudgetAndCount() {
 }
 
 void HardInputsTest::undoAndRedoRoundsCountNothingNew() {
-  // A document holding 2 M characters pasted and typed over, about 14 MB by
-  // its cost: undoing and redoing the letter again and again writes nothing
-  // new into it, so the clicks after it still leave it in the history.
-  auto* area = qobject_cast<TMemo*>(ui_.mmText);
-  QVERIFY(area);
+  // 2 M characters pasted and a letter typed over them, 8 MB of steps:
+  // undoing and redoing the letter again and again records nothing new, so
+  // the clicks after it still leave both in the history.
+  TMemo* area = ui_.mmText;
   area->setPlainText(QString());
   const QString text = MixedText(2'000'000);
   QGuiApplication::clipboard()->setText(text);

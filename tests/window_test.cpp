@@ -1,6 +1,8 @@
 // The main window driven as a user drives it: real key and mouse events on
 // the offscreen platform.
+#include "edit_history/edit_history.h"
 #include "step/click.h"
+#include "support/history_walks.h"
 #include "ui/qt/TSpinEdit.h"
 #include "ui/qt/uMain.h"
 
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -24,7 +27,11 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +76,9 @@ class WindowTest : public QObject {
   QLineEdit* seNEdit_ = nullptr;
 
   void SetArea(const QString& text) { ui_->mmText->setPlainText(text); }
+  std::vector<walks::Walk> walks_;  // tests/history_walks.txt, read once
+  // One action of a walk, as a user does it; `now` the area's clock.
+  void Play(const walks::Action& action, std::int64_t& now);
   void SetStepText(const QString& text) { seNEdit_->setText(text); }
 
  private slots:
@@ -98,6 +108,11 @@ class WindowTest : public QObject {
   void undoKeysOnTheButtons();
   void undoKeysInTheStepBoxStayItsOwn();
   void typingBeforeAClickIsItsOwnStep();
+  void historyWalks_data();
+  void historyWalks();
+  void everyChangeIsOneStep_data();
+  void everyChangeIsOneStep();
+  void aChangeTheHistoryDidNotSeeEmptiesIt();
   void wholeHistoryUndoneAndRedone_data();
   void wholeHistoryUndoneAndRedone();
   void changedTextStartsAtTheTop();
@@ -447,23 +462,24 @@ void WindowTest::undoAndRedoFromTheMenuAndTheArea() {
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
 
-  // QPlainTextEdit's own undo() and redo() slots, which a subclass cannot
-  // change, stay within the text the click shows: its typing, never the click.
-  ui_->mmText->undo();
-  QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
+  // The area's undo() and redo() slots, called or invoked by name (as a
+  // connection by name or an assistive tool does), take the history's steps
+  // as the keys do, across the click; Qt's own stack keeps nothing.
   QTest::keyClick(ui_->mmText, Qt::Key_End);
   QTest::keyClicks(ui_->mmText, QStringLiteral("x"));
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Вx"));
+  QVERIFY(!ui_->mmText->document()->isUndoAvailable());
   for (int round = 0; round < 3; ++round) {
     ui_->mmText->undo();
     QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
-    ui_->mmText->undo();
+    QVERIFY(QMetaObject::invokeMethod(ui_->mmText, "undo"));
+    QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
+    QVERIFY(QMetaObject::invokeMethod(ui_->mmText, "redo"));
     QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("В"));
     ui_->mmText->redo();
     QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Вx"));
   }
-  // An undo through a slot is not an edit: the keys go on from there, across the click and back.
-  ui_->mmText->undo();
+  QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Б"));
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -492,10 +508,10 @@ void WindowTest::stepsWithinAnEarlierTextKeepTheLaterClick_data() {
   QTest::addColumn<Within>("within");
   QTest::addColumn<QString>("shown");   // what the area shows after it
   QTest::addColumn<bool>("clickKept");  // whether redo still reaches the click
-  QTest::newRow("undo, then QPlainTextEdit::redo()") << Within::RedoSlot << QStringLiteral("г") << true;
+  QTest::newRow("undo, then the area's redo()") << Within::RedoSlot << QStringLiteral("г") << true;
   QTest::newRow("undo, then Ctrl+Shift+Z") << Within::RedoKey << QStringLiteral("г") << true;
   QTest::newRow("undo, then the menu's Redo") << Within::RedoMenu << QStringLiteral("г") << true;
-  QTest::newRow("QPlainTextEdit::undo()") << Within::UndoSlot << QString() << true;
+  QTest::newRow("the area's undo()") << Within::UndoSlot << QString() << true;
   QTest::newRow("a letter typed onto the last one") << Within::TypedAtTheEnd << QStringLiteral("гж") << false;
   QTest::newRow("a letter typed after an undo") << Within::TypedAfterAnUndo << QStringLiteral("ж") << false;
   QTest::newRow("a paste") << Within::Pasted << QStringLiteral("жг") << false;
@@ -753,6 +769,234 @@ void WindowTest::typingBeforeAClickIsItsOwnStep() {
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QTest::keyClick(ui_->mmText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(AreaText(*ui_->mmText), QStringLiteral("Аx"));
+}
+
+void WindowTest::historyWalks_data() {
+  QTest::addColumn<int>("walk");
+  walks_ = walks::Read(walks::DefaultPath());
+  QVERIFY(!walks_.empty());
+  for (std::size_t walk = 0; walk < walks_.size(); ++walk)
+    QTest::newRow(walks_[walk].name.c_str()) << static_cast<int>(walk);
+}
+
+namespace {
+
+// The chords the walks name, as their keys.
+QKeyCombination WalkKey(const std::string& name) {
+  static const std::map<std::string, QKeyCombination> keys{
+      {"Left", QKeyCombination(Qt::Key_Left)},
+      {"Right", QKeyCombination(Qt::Key_Right)},
+      {"End", QKeyCombination(Qt::Key_End)},
+      {"Ctrl+End", QKeyCombination(Qt::ControlModifier, Qt::Key_End)},
+      {"Ctrl+A", QKeyCombination(Qt::ControlModifier, Qt::Key_A)},
+      {"Ctrl+C", QKeyCombination(Qt::ControlModifier, Qt::Key_C)},
+      {"BackSpace", QKeyCombination(Qt::Key_Backspace)},
+      {"Delete", QKeyCombination(Qt::Key_Delete)}};
+  const auto key = keys.find(name);
+  return key == keys.end() ? QKeyCombination() : key->second;
+}
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void WindowTest::Play(const walks::Action& action, std::int64_t& now) {
+  const QString argument = FromUtf8(action.argument);
+  QWidget* focused = QApplication::focusWidget();
+  QVERIFY2(focused, qPrintable(QStringLiteral("line %1: nothing has the focus").arg(action.line)));
+  if (action.action == "type") {
+    for (qsizetype at = 0; at < argument.size(); ++at) {
+      if (argument[at] == u'\n') {
+        QTest::keyClick(focused, Qt::Key_Return);
+        continue;
+      }
+      const qsizetype units = argument[at].isHighSurrogate() ? 2 : 1;
+      QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, argument.mid(at, units), Qt::NoModifier);
+      at += units - 1;
+    }
+  } else if (action.action == "paste") {
+    QGuiApplication::clipboard()->setText(argument);
+    QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+  } else if (action.action == "pause") {
+    now += EditJoinPauseMs + 1;
+  } else if (action.action == "key") {
+    const QKeyCombination key = WalkKey(action.argument);
+    QVERIFY2(key.key() != Qt::Key_unknown,
+             qPrintable(QStringLiteral("line %1: no key %2").arg(action.line).arg(argument)));
+    Press(focused, key);
+  } else if (action.action == "step") {
+    QTest::mouseClick(seNEdit_, Qt::LeftButton);
+    QTRY_VERIFY(seNEdit_->hasFocus());
+    QTest::keyClick(seNEdit_, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(seNEdit_, argument);
+  } else if (action.action == "encode" || action.action == "decode") {
+    QTest::mouseClick(action.action == "encode" ? ui_->btEncode : ui_->btDecode, Qt::LeftButton);
+  } else if (action.action == "area") {
+    QTest::mouseClick(ui_->mmText->viewport(), Qt::LeftButton, {}, ui_->mmText->viewport()->rect().center());
+    QTRY_VERIFY(ui_->mmText->hasFocus());
+    QTest::keyClick(ui_->mmText, Qt::Key_End, Qt::ControlModifier);
+  } else if (action.action == "undo" || action.action == "redo") {
+    Press(focused, action.action == "undo" ? QKeyCombination(Qt::ControlModifier, Qt::Key_Z)
+                                           : QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z));
+  } else {
+    QFAIL(qPrintable(QStringLiteral("line %1: no action %2").arg(action.line).arg(FromUtf8(action.action))));
+  }
+}
+
+void WindowTest::historyWalks() {
+  QFETCH(int, walk);
+  const walks::Walk& played = walks_[static_cast<std::size_t>(walk)];
+  // The area's clock stands still but for the walk's rests: typed keys are
+  // never a pause, however slowly a loaded machine delivers them, and a rest
+  // costs the test no time.
+  const auto now = std::make_shared<std::int64_t>(0);
+  ui_->mmText->SetClock([now] { return *now; });
+  SetArea(QString());  // a walk starts empty, with no history: the sample text is not one of its steps
+  QVERIFY(!ui_->mmText->CanUndo());
+  ui_->mmText->setFocus();
+  QTRY_VERIFY(ui_->mmText->hasFocus());
+  for (const walks::Action& action : played.actions) {
+    Play(action, *now);
+    if (QTest::currentTestFailed()) return;
+    const QString expected = FromUtf8(action.text);
+    QVERIFY2(
+        AreaText(*ui_->mmText) == expected,
+        qPrintable(QStringLiteral("line %1 (%2 %3): the area holds \"%4\", not \"%5\"")
+                       .arg(action.line)
+                       .arg(FromUtf8(action.action), FromUtf8(action.argument), AreaText(*ui_->mmText), expected)));
+  }
+}
+
+namespace {
+
+// A change of the text that the area records, each one step.
+enum class Change {
+  WordBefore,  // Ctrl+Backspace
+  WordAfter,   // Ctrl+Delete
+  DeleteRun,   // Delete three times
+  Cut,         // Ctrl+X
+  TypedOver,   // a letter typed over the selection
+  MenuPaste,   // the context menu's Paste, Cut and Delete
+  MenuCut,
+  MenuDelete,
+  Drop,          // a text dropped at the end
+  Composed,      // an input method's text, composed and then committed
+  ComposedOver,  // ... over the selection
+};
+
+}  // namespace
+
+void WindowTest::everyChangeIsOneStep_data() {
+  QTest::addColumn<Change>("change");
+  QTest::addColumn<int>("anchor");  // the selection before it, or the caret where both are one
+  QTest::addColumn<int>("position");
+  QTest::addColumn<QString>("after");  // from «один два», which each row starts with
+  QTest::newRow("Ctrl+Backspace") << Change::WordBefore << 8 << 8 << QStringLiteral("один ");
+  QTest::newRow("Ctrl+Delete") << Change::WordAfter << 0 << 0 << QStringLiteral("два");
+  QTest::newRow("a run of Delete") << Change::DeleteRun << 1 << 1 << QStringLiteral("о два");
+  QTest::newRow("Ctrl+X") << Change::Cut << 0 << 4 << QStringLiteral(" два");
+  QTest::newRow("a letter over the selection") << Change::TypedOver << 5 << 8 << QStringLiteral("один ж");
+  QTest::newRow("the menu's Paste") << Change::MenuPaste << 4 << 4 << QStringLiteral("одинЖЖ два");
+  QTest::newRow("the menu's Cut") << Change::MenuCut << 5 << 8 << QStringLiteral("один ");
+  QTest::newRow("the menu's Delete") << Change::MenuDelete << 0 << 5 << QStringLiteral("два");
+  QTest::newRow("a drop") << Change::Drop << 0 << 0 << QStringLiteral("один дваЖЖ");
+  QTest::newRow("an input method's text") << Change::Composed << 8 << 8 << QStringLiteral("один дваже");
+  QTest::newRow("an input method's text over the selection")
+      << Change::ComposedOver << 8 << 5 << QStringLiteral("один же");
+}
+
+void WindowTest::everyChangeIsOneStep() {
+  QFETCH(Change, change);
+  QFETCH(int, anchor);
+  QFETCH(int, position);
+  QFETCH(QString, after);
+  const QString start = QStringLiteral("один два");
+  TMemo& area = *ui_->mmText;
+  SetArea(start);
+  area.setFocus();
+  QTRY_VERIFY(area.hasFocus());
+  QTextCursor cursor = area.textCursor();
+  cursor.setPosition(anchor);
+  cursor.setPosition(position, QTextCursor::KeepAnchor);
+  area.setTextCursor(cursor);
+  QGuiApplication::clipboard()->setText(QStringLiteral("ЖЖ"));
+  switch (change) {
+    case Change::WordBefore:
+      QTest::keyClick(&area, Qt::Key_Backspace, Qt::ControlModifier);
+      break;
+    case Change::WordAfter:
+      QTest::keyClick(&area, Qt::Key_Delete, Qt::ControlModifier);
+      break;
+    case Change::DeleteRun:
+      for (int press = 0; press < 3; ++press) QTest::keyClick(&area, Qt::Key_Delete);
+      break;
+    case Change::Cut:
+      QTest::keyClick(&area, Qt::Key_X, Qt::ControlModifier);
+      break;
+    case Change::TypedOver:
+      QTest::sendKeyEvent(QTest::Click, &area, Qt::Key_unknown, QStringLiteral("ж"), Qt::NoModifier);
+      break;
+    case Change::MenuPaste:
+      QVERIFY(test::ChooseFromMenu(area, "edit-paste"));
+      break;
+    case Change::MenuCut:
+      QVERIFY(test::ChooseFromMenu(area, "edit-cut"));
+      break;
+    case Change::MenuDelete:
+      QVERIFY(test::ChooseFromMenu(area, "edit-delete"));
+      break;
+    case Change::Drop: {
+      // Dropped from elsewhere, past the end of the line.
+      QMimeData dropped;
+      dropped.setText(QStringLiteral("ЖЖ"));
+      const QPoint at = area.cursorRect(QTextCursor(area.document()->lastBlock())).center() + QPoint(200, 0);
+      QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(area.viewport(), &enter);
+      QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(area.viewport(), &move);
+      QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(area.viewport(), &drop);
+      break;
+    }
+    case Change::Composed:
+    case Change::ComposedOver: {
+      for (const QString& composing : {QStringLiteral("ж"), QStringLiteral("же")}) {
+        QInputMethodEvent event(composing, {});
+        QApplication::sendEvent(&area, &event);
+      }
+      QInputMethodEvent committed;
+      committed.setCommitString(QStringLiteral("же"));
+      QApplication::sendEvent(&area, &committed);
+      break;
+    }
+  }
+  QCOMPARE(AreaText(area), after);
+  // One step, recorded: the history neither emptied nor split it.
+  QCOMPARE(area.History().UndoSteps(), std::size_t{1});
+  QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(area), start);
+  QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(AreaText(area), after);
+  QGuiApplication::clipboard()->clear();
+}
+
+void WindowTest::aChangeTheHistoryDidNotSeeEmptiesIt() {
+  // A change made by calling the widget rather than through the user's
+  // input: nothing the history holds may be undone across it.
+  TMemo& area = *ui_->mmText;
+  SetArea(QStringLiteral("Б"));
+  QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+  QVERIFY(area.CanUndo());
+  area.moveCursor(QTextCursor::End);
+  area.insertPlainText(QStringLiteral("x"));
+  QVERIFY(!area.CanUndo());
+  QVERIFY(!test::MenuEntryEnabled(area, "edit-undo"));
+  area.setFocus();
+  QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(AreaText(area), QStringLiteral("Вx"));
+  QCOMPARE(area.Documents(), std::size_t{1});
 }
 
 void WindowTest::changedTextStartsAtTheTop() {

@@ -17,6 +17,9 @@
 #include <initializer_list>
 #include <limits>
 #include <new>
+#include <string>
+#include <string_view>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -127,21 +130,20 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
   // string that the area takes back. The area keeps each line break as
   // U+2029, which no letter shift changes and the trim drops like LF; any
   // other character is what the user has, U+00A0 and U+2028 included.
-  QString text;
-  QString result;
+  std::u16string before;
+  std::u16string after;
   try {
-    text = mmText->RawText();
+    const QString text = mmText->RawText();
     const std::u16string_view kept = shift::Trimmed(ui::View(text), QChar::ParagraphSeparator);
-    result = QString(static_cast<qsizetype>(kept.size()), Qt::Uninitialized);
-    shift::ShiftLettersTo(kept, Encode, Step, reinterpret_cast<char16_t*>(result.data()));
+    // Built straight from the shift, with no fill first; `kept` has no blank at either end to trim again.
+    after = shift::ShiftLetters(kept, Encode, Step);
+    if (after == ui::View(text)) return;
+    // The text before the click, for its undo: the area's copy goes as this one is made.
+    before.assign(ui::View(text));
   } catch (const std::bad_alloc&) {
     // Only our own copies were being made: the area has not been touched.
-    text = QString();
-    result = QString();
     ShowError(TooLargeMessage());
     return;
   }
-  if (result == text) return;
-  text = QString();  // not kept beside the new document while it is built
-  mmText->ReplaceText(result);
+  mmText->ReplaceText(std::move(before), std::move(after));
 }
