@@ -15,6 +15,7 @@ import base64
 import json
 import os
 import pathlib
+import re
 import sys
 import time
 import traceback
@@ -448,6 +449,71 @@ def check_undo(p, out):
         changed, enabled = step(False)
         expect((changed, enabled), (False, False if way == "menu" else None), "%s: nothing to redo at the end" % row)
     p.screenshot(out, "web_undo.png")
+
+
+# ---- The history's walks (tests/history_walks.txt), which every window
+# plays: each a check of its own, the area's whole text compared after every
+# action.
+
+WALKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "history_walks.txt")
+WALK_KEYS = {"Left": (Keys.LEFT,), "Right": (Keys.RIGHT,), "End": (Keys.END,), "Ctrl+End": (Keys.CONTROL, Keys.END),
+             "Ctrl+A": (Keys.CONTROL, "a"), "Ctrl+C": (Keys.CONTROL, "c"), "BackSpace": (Keys.BACKSPACE,),
+             "Delete": (Keys.DELETE,)}
+
+
+def read_walks():
+    """The walks by name, each a list of (action, argument, text)."""
+    walks = {}
+    actions = None
+    unescape = lambda s: re.sub(r"\\(.)", lambda m: "\n" if m.group(1) == "n" else m.group(1), s)  # noqa: E731
+    with open(WALKS, encoding="utf-8") as f:
+        for line in f.read().split("\n"):
+            if not line or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if fields[0] == "walk":
+                actions = walks.setdefault(fields[1], [])
+            else:
+                action, argument, text = fields
+                actions.append((action, unescape(argument), unescape(text)))
+    return walks
+
+
+def play_walk(p, name, actions):
+    p.set_text("")
+    p.click("mmText")
+    for n, (action, argument, wanted) in enumerate(actions, 1):
+        if action == "type":
+            p.keys(*[Keys.ENTER if c == "\n" else c for c in argument])
+        elif action == "paste":
+            paste(p, argument)
+        elif action == "pause":
+            time.sleep(0.8)  # longer than the pause that ends a step of typing
+        elif action == "key":
+            p.chord(*WALK_KEYS[argument])
+        elif action == "step":
+            p.click("seN")
+            p.chord(Keys.CONTROL, "a")
+            p.keys(argument)
+        elif action in ("encode", "decode"):
+            p.clicked("btEncode" if action == "encode" else "btDecode")
+        elif action == "area":
+            to_area(p, Keys.END)
+        elif action in ("undo", "redo"):
+            p.chord(*(UNDO if action == "undo" else REDO_KEYS["Ctrl+Shift+Z"]))
+        else:
+            raise AssertionError("no such action in the walks: %r" % action)
+        expect(p.text(), wanted, "walk %s, action %d (%s %r)" % (name, n, action, argument))
+
+
+def walk_checks():
+    """One check a walk, named walk_NAME."""
+    def check(name, actions):
+        def play(p, out):
+            play_walk(p, name, actions)
+        play.__name__ = "check_walk_" + name
+        return play
+    return [check(name, actions) for name, actions in read_walks().items()]
 
 
 def check_undo_words(p, out):
@@ -1051,7 +1117,7 @@ def main():
     pathlib.Path(out).mkdir(parents=True, exist_ok=True)
     url = pathlib.Path(site, "index.html").as_uri()
     failed = []
-    for check in CHECKS + [check_address, check_offline]:
+    for check in CHECKS + walk_checks() + [check_address, check_offline]:
         name = check.__name__[len("check_"):]
         if wanted and name not in wanted:
             continue

@@ -230,11 +230,23 @@ function SetFieldText(field, text) {
   RecordChange(h, EditKinds.Other);
 }
 
+function CaretMovedFrom(h, now) { return !h.caret || now[0] !== h.caret[0] || now[1] !== h.caret[1]; }
+
 function BeginChange(h) {
   StillKnown(h);
   const now = Selection(h.field);
-  if (!h.caret || now[0] !== h.caret[0] || now[1] !== h.caret[1]) rules.EndStep(h.history);
+  if (CaretMovedFrom(h, now)) rules.EndStep(h.history);
   h.pending = now;
+}
+
+// A caret move ends the step of typing, also one that comes back to where the
+// typing ended before the next key (Left then Right, Ctrl+A then Ctrl+End):
+// so the selection is looked at on every key, press and selection change the
+// field hears, not only at its next edit. The page's own edits and the
+// browser's typing leave the selection where the last record put it.
+function WatchCaret(h) {
+  if (applying || h.composing || h.dragged) return;
+  if (CaretMovedFrom(h, Selection(h.field))) rules.EndStep(h.history);
 }
 
 function WatchEdits(field) {
@@ -243,11 +255,15 @@ function WatchEdits(field) {
   fieldHistories.set(field, h);
   historyFields.set(h.history, field);
   field.addEventListener("keydown", (event) => {
+    WatchCaret(h);
     h.keyTime = event.timeStamp;
   });
   field.addEventListener("keyup", () => {
+    WatchCaret(h);
     h.keyTime = null;
   });
+  for (const type of ["pointerdown", "pointerup", "select", "selectionchange"])
+    field.addEventListener(type, () => WatchCaret(h));
   field.addEventListener("beforeinput", (event) => {
     if (applying || event.defaultPrevented || h.composing || h.dragged || event.inputType.startsWith("history")) return;
     BeginChange(h);
