@@ -152,7 +152,7 @@ def layout(p):
 
 
 def check_layout(p, out):
-    for size in ((500, 183), (800, 500), (500, 400)):
+    for size in ((438, 183), (500, 183), (800, 500), (500, 400)):
         browser.set_page_size(p.d, *size)
         browser.wait_until(p.d, "return innerWidth === %d && innerHeight === %d" % size, "the page's new size %r" % (size,),
                            timeout=30)
@@ -851,8 +851,8 @@ def boxes(p, selectors):
         return [b.left, b.top, b.right, b.bottom]; })""", selectors)
 
 
-def out_of_reach(p, scrolled=False):
-    """The controls not wholly inside the viewport (SCROLLED: once the page is
+def out_of_reach(p, scrolled=False, controls=CONTROLS):
+    """The CONTROLS not wholly inside the viewport (SCROLLED: once the page is
     scrolled to each) and, where they show, not what a press at their centre
     reaches, or cut off by the strip."""
     return p.js("""const w = document.documentElement.clientWidth, h = document.documentElement.clientHeight;
@@ -866,7 +866,7 @@ def out_of_reach(p, scrolled=False):
           if (Panel1.contains(e) && (b.right > strip.right + 0.5 || b.bottom > strip.bottom + 0.5)) return true;
           const hit = document.elementFromPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
           return !(hit && (hit === e || e.contains(hit) || (s === '#About' && hit === Panel1)));
-        });""", CONTROLS, scrolled)
+        });""", controls, scrolled)
 
 
 def tap(p, selector):
@@ -907,17 +907,69 @@ def check_phone(p, out):
 
 def check_screens(p, out):
     """A phone, another, a tablet, a laptop, a desktop, the laptop zoomed to 400 %: every control in view
-    and reachable, what the page does said, a screenshot of each."""
+    and reachable, what the page does said whole (or, at 400 %, left out), a screenshot of each."""
     for width, height, mobile in ((360, 640, True), (375, 667, True), (768, 1024, True), (1366, 768, False),
                                   (1920, 1080, False), (341, 192, False)):
         emulate(p, width, height, mobile)
         p.screenshot(out, "web_%dx%d.png" % (width, height))
-        # The last, 1366 x 768 at 400 %, is too short for it all: the page scrolls.
-        expect(out_of_reach(p, scrolled=height < 300), [],
+        # The last, 1366 x 768 at 400 %, is too short for it all: the page
+        # scrolls, and leaves out what the page does for the text's room.
+        short = height < 300
+        expect(out_of_reach(p, scrolled=short, controls=[c for c in CONTROLS if not (short and c == "#About")]), [],
                "controls out of the viewport or out of reach at %dx%d" % (width, height))
         expect(p.js("""const e = document.getElementById('About');
                        return e.scrollHeight <= e.clientHeight + 1 ? e.textContent : 'cut: ' + e.textContent"""),
                ABOUT, "what the page does, whole, at %dx%d" % (width, height))
+
+
+STRIP_FAULTS = """const strip = Panel1.getBoundingClientRect();
+    const inside = (b) => b.left >= strip.left - 0.5 && b.right <= strip.right + 0.5 && b.top >= strip.top - 0.5 &&
+                          b.bottom <= strip.bottom + 0.5;
+    const faults = [];
+    for (const id of ['Label1', 'Label2', 'btEncode', 'btDecode']) {
+      const e = document.getElementById(id), box = e.getBoundingClientRect(), style = getComputedStyle(e);
+      const caption = document.createRange();
+      caption.selectNodeContents(e);
+      const room = box.width - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) -
+                   parseFloat(style.borderLeftWidth) - parseFloat(style.borderRightWidth);
+      const width = caption.getBoundingClientRect().width, lines = caption.getClientRects().length;
+      if (width > room + 0.5 || lines > 1)
+        faults.push(`${id}: ${width.toFixed(1)} px of caption in ${room.toFixed(1)}` + (lines > 1 ? ` on ${lines} lines` : ''));
+      if (!inside(box)) faults.push(`${id} outside the strip`);
+    }
+    if (!inside(document.querySelector('.spin-edit').getBoundingClientRect())) faults.push('the step box outside the strip');
+    const about = document.getElementById('About'), shown = about.getBoundingClientRect();
+    if (shown.width > 0 && (about.scrollHeight > about.clientHeight + 1 || about.scrollWidth > about.clientWidth + 1))
+      faults.push('what the page does, cut');
+    if (shown.width > 0 && !inside(shown)) faults.push('what the page does, outside the strip');
+    return faults;"""
+
+
+def check_strip_sizes(p, out):
+    """Every width from 320 to 1920 px (in steps of 6) at every browser font
+    from 12 to 32 px: each caption inside its control, each control inside the
+    strip, what the page does whole or left out; at 400 % zoom a line of
+    the text area in the first screen. About 40 s."""
+    faults = []
+    for font in range(12, 33):
+        p.d.execute_cdp_cmd("Page.setFontSizes", {"fontSizes": {"standard": font}})
+        for width in list(range(320, 1920, 6)) + [438, 1920]:
+            p.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                {"width": width, "height": 600, "deviceScaleFactor": 1, "mobile": False})
+            faults += ["%d px font at %d px: %s" % (font, width, f) for f in p.js(STRIP_FAULTS)]
+            if font == 24 and width == 438:
+                p.screenshot(out, "web_font_24_438.png")
+    p.d.execute_cdp_cmd("Page.setFontSizes", {"fontSizes": {"standard": 16}})
+    # 1280 x 720, 1366 x 768 and 1280 x 1024 at 400 %.
+    for width, height in ((320, 180), (341, 192), (320, 256)):
+        emulate(p, width, height, False)
+        p.screenshot(out, "web_%dx%d.png" % (width, height))
+        lines = p.js("""const style = getComputedStyle(mmText);
+            return (innerHeight - mmText.getBoundingClientRect().top - mmText.clientTop - parseFloat(style.paddingTop)) /
+                   parseFloat(style.lineHeight || style.fontSize);""")
+        if lines < 1:
+            faults.append("at %dx%d (400 %% zoom) %.1f lines of the text area in the first screen" % (width, height, lines))
+    expect(faults[:20], [], "the strip's faults (%d in all)" % len(faults))
 
 
 def clip(p, selector, margin=0):
@@ -1070,7 +1122,7 @@ def check_address(site, out):
 
 CHECKS = [check_start, check_layout, check_keyboard_order, check_both_directions, check_trim, check_step_box_typed,
           check_step_box_paste, check_step_box_leaving, check_step_box_arrows, check_step_box_wheel,
-          check_spin_buttons, check_button_keys, check_undo, check_undo_words, check_undo_fields, check_undo_input_method,
+          check_spin_buttons, check_button_keys, check_strip_sizes, check_undo, check_undo_words, check_undo_fields, check_undo_input_method,
           check_undo_drag, check_undo_menu, check_undo_budget, check_input_during_click, check_phone, check_screens,
           check_colours, check_status, check_copy, check_error_box, check_too_large, check_10_mb,
           check_screen_reader]
