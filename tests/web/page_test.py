@@ -16,7 +16,9 @@ import json
 import os
 import pathlib
 import re
+import shutil
 import sys
+import tempfile
 import time
 import traceback
 
@@ -1163,28 +1165,45 @@ def check_offline(site, out):
         p.screenshot(out, "web_offline.png")
 
 
+def check_profile(site, out):
+    """Chromium opened and closed again and again on the served page, which
+    writes into its storage: each time its profile folder is gone after it."""
+    server = browser.Server(site)
+    url = server.start()
+    for _ in range(8):
+        with browser.chromium() as d:
+            browser.load(d, url)
+            d.execute_script("localStorage.setItem('text', mmText.value.repeat(1000)); indexedDB.open('kept')")
+        expect(os.listdir(tempfile.gettempdir()), [], "what Chromium left in the temporary folder")
+    server.stop()
+
+
 def main():
     site, out = os.path.abspath(sys.argv[1]), sys.argv[2]
     wanted = sys.argv[3:]
     pathlib.Path(out).mkdir(parents=True, exist_ok=True)
     url = pathlib.Path(site, "index.html").as_uri()
     failed = []
-    for check in CHECKS + walk_checks() + [check_address, check_offline]:
+    # Chromium's profiles in a folder of this run's own, which must be empty after each check.
+    tempfile.tempdir = tempfile.mkdtemp(prefix="bukvosdvig-page-test-")
+    for check in CHECKS + walk_checks() + [check_address, check_offline, check_profile]:
         name = check.__name__[len("check_"):]
         if wanted and name not in wanted:
             continue
         started = time.monotonic()
         try:
-            if check in (check_address, check_offline):
+            if check in (check_address, check_offline, check_profile):
                 check(site, out)
             else:
                 with browser.chromium() as d:
                     check(Page(d, url), out)
+            expect(os.listdir(tempfile.tempdir), [], "what Chromium left in the temporary folder")
             print("ok   %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
         except (AssertionError, WebDriverException) as e:
             failed.append(name)
             print("FAIL %s: %s" % (name, e), flush=True)
             traceback.print_exc()
+    shutil.rmtree(tempfile.tempdir, ignore_errors=True)
     if failed:
         print("failed: %s" % " ".join(failed))
         return 1
