@@ -56,6 +56,7 @@ def chromium(width=438, height=183):
         options.debugger_address = "127.0.0.1:%d" % _devtools_port(profile, process)
         driver = webdriver.Chrome(service=LoopbackService(CHROMEDRIVER), options=options)
         driver.set_script_timeout(600)
+        driver.chromium_group = process.pid  # for what reads Chromium's processes (the benchmarks)
         set_page_size(driver, width, height)
         yield driver
     finally:
@@ -110,6 +111,28 @@ def _remove(folder, timeout=10):
         if time.monotonic() > end:
             raise AssertionError("Chromium's profile %s could not be removed" % folder)
         time.sleep(0.1)
+
+
+def renderer_rss(driver):
+    """The resident memory (bytes) of the largest renderer of DRIVER's Chromium, the page's."""
+    most = 0
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry, encoding="ascii", errors="replace") as f:
+                group = int(f.read().rsplit(")", 1)[1].split()[2])
+            if group != driver.chromium_group:
+                continue
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                if b"--type=renderer" not in f.read():
+                    continue
+            with open("/proc/%s/status" % entry, encoding="ascii") as f:
+                rss = next(int(line.split()[1]) for line in f if line.startswith("VmRSS:"))
+        except (OSError, StopIteration, ValueError, IndexError):
+            continue
+        most = max(most, rss * 1024)
+    return most
 
 
 def _devtools_port(profile, process, timeout=120):
