@@ -2,6 +2,7 @@
 actions are real key, pointer and wheel events), and the page served on
 127.0.0.1 only. Shared by the page's test and its benchmark."""
 import contextlib
+import ctypes
 import functools
 import http.server
 import os
@@ -47,9 +48,10 @@ def chromium(width=438, height=183):
              "--remote-debugging-port=0"]
     if os.geteuid() == 0:
         flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
-    # In a process group of its own, so that its children can be waited for.
+    # In a process group of its own, so that its children can be waited for,
+    # and ended with this process however it ends (a test's timeout).
     process = subprocess.Popen([CHROMIUM, *flags, "about:blank"], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, start_new_session=True)
+                               stderr=subprocess.DEVNULL, start_new_session=True, preexec_fn=_end_with_parent)
     driver = None
     try:
         options = webdriver.ChromeOptions()
@@ -70,6 +72,11 @@ def chromium(width=438, height=183):
             process.wait()
         _end_group(process.pid)
         _remove(profile)
+
+
+def _end_with_parent():
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def _group_alive(group):

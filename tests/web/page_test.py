@@ -1,12 +1,13 @@
 """The page in Debian's Chromium with real input: start state and layout, the
 keyboard order, both directions on the sample, the trim, the step box's rules,
 Enter and Space on a button, each field's undo history (keys, context menu,
-input method, budget), input that comes right after a click on a long text,
-the page on a phone (touch) and on five screens, with a larger browser font,
+input method, budget) and the history's walks that every window plays, input
+that comes right after a click on a long text, the page on a phone (touch)
+and on five screens, the strip at every width and browser font,
 in dark mode and forced colours, its status, the copy button, the step in the
 address, a 10 MB click, a text too large for the module's memory, the error
 box, what a screen reader is told, and the start without the network through
-the service worker.
+the service worker; and Chromium's profile folder gone after each browser.
 Leaves its screenshots in OUT_DIR.
 
 Usage: page_test.py SITE_DIR OUT_DIR [CHECK...]
