@@ -1,21 +1,32 @@
 """The page's undo history in Debian's headless Chromium at 1 and 10 M
-characters, side by side in one run: a key typed into the text area, whose
-every change the page records, against the same key with the page's
-recording kept out (the bare text area); the page's undo and redo of that
-key against Chromium's own undo and redo of the bare key; a click against
-its undo and redo. Each figure is the median and the fastest of REPEATS,
-interleaved, each until the frame after it: Chromium lays a long text out at
+characters, side by side in one run, each page in a browser of its own, their
+repeats interleaved: the pages given (this build's, an older one's) and the
+bare text area, the first page without its script. Everything is real input
+through Chromium's (CDP): a key typed in the middle of the text, its undo with
+Ctrl+Z and redo with Ctrl+Shift+Z (in the bare text area Chromium's own), a
+mouse click on «Кодировать» and its undo and redo from the button (an older
+page's in the text area, where it hears them; in the
+bare text area the floor: the text area assigned a text of the same length).
+Each figure is the median and the fastest of REPEATS, each from the key or
+press to the frame after the text changed: Chromium lays a long text out at
 speeds that wander by half from one key to the next. Then the memory: the
-module's and the history's bytes over 50 undo and redo rounds of a 10 M
-click, after 20 000 clicks on a short text and after 30 recorded pastes of
-10 M characters each.
+renderer's resident size after a forced garbage collection over 30 undo and
+redo rounds of a 10 M click and over 1,000 clicks on the sample, beside the
+module's; and for this build's page the history's bytes after 20 000 clicks
+on a short text and after 30 recorded pastes of 10 M characters each.
 
-Usage: /usr/bin/python3 bench/web/undo_bench.py SITE_DIR [REPEATS]
+Usage: /usr/bin/python3 bench/web/undo_bench.py [--repeats N] [--sizes 1,10] [--parts speed,renderer,history]
+       [LABEL=]SITE_DIR [[LABEL=]SITE_DIR...]
 """
+import argparse
+import contextlib
 import os
 import pathlib
+import re
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
@@ -25,52 +36,48 @@ import browser  # noqa: E402
 LINE = "Съешь же ещё этих мягких французских булок, да выпей чаю. Ёж! The quick brown fox.\n"
 
 SETUP = """const line = arguments[0], units = arguments[1] * 1048576;
-    mmText.value = line.repeat(Math.ceil(units / line.length)).slice(0, units);
+    window.benchBase = line.repeat(Math.ceil(units / line.length)).slice(0, units);
+    window.benchOther = line.toUpperCase().repeat(Math.ceil(units / line.length)).slice(0, units);
+    mmText.value = benchBase;
     mmText.scrollHeight;"""
 
-# Arms the timing of the next key: from its keydown to the frame after its
-# change. BARE: the page's recording and routing kept out of the key, the
-# text area as the browser alone has it.
-ARM = """const bare = arguments[0];
-    mmText.focus();
-    window.keyTime = null;
-    window.addEventListener('keydown', () => {
-      const t0 = performance.now();
-      applying = bare;
-      mmText.addEventListener('input', () => requestAnimationFrame(() => setTimeout(() => {
-        applying = false;
-        window.keyTime = performance.now() - t0;
-      }, 0)), {once: true});
-    }, {once: true, capture: true});"""
+# Arms the timing of the next input: from its keydown or pointerdown to the
+# frame after the text area's text changed.
+ARM = """window.benchTime = null;
+    const before = mmText.value;
+    let t0 = 0;
+    const changed = () => { const now = mmText.value; return now.length !== before.length || now !== before; };
+    const wait = () => {
+      if (!changed()) { requestAnimationFrame(wait); return; }
+      requestAnimationFrame(() => setTimeout(() => { window.benchTime = performance.now() - t0; }, 0));
+    };
+    const start = () => { t0 = performance.now(); setTimeout(wait, 0); };
+    window.addEventListener('keydown', start, {once: true, capture: true});
+    window.addEventListener('pointerdown', start, {once: true, capture: true});"""
 
 WAIT = """const done = arguments[arguments.length - 1];
-    const poll = () => (window.keyTime !== null ? done(window.keyTime) : setTimeout(poll, 5));
+    const end = performance.now() + 60000;
+    const poll = () => (window.benchTime !== null ? done(window.benchTime) :
+                        performance.now() > end ? done(null) : setTimeout(poll, 5));
     poll();"""
 
-# An undo or redo of the key, each as its shortcut would run it: the page's
-# through its history, or Chromium's own of the bare key (the page's routing
-# let through); both from a script, so that neither has a key's dispatch.
-UNDO = """const done = arguments[arguments.length - 1];
-    const [command, own] = arguments;
+# The floor of a click and its undo: the text area given the other text, the
+# focus on a button as after a click (with the focus in it, the text area
+# takes twenty times as long to show a new text of 10 M characters).
+FLOOR = """const done = arguments[arguments.length - 1];
+    btEncode.focus();
     requestAnimationFrame(() => setTimeout(() => {
       const t0 = performance.now();
-      if (own) {
-        if (!StepHistory(mmText, command === 'undo')) throw new Error('nothing to ' + command);
-      } else {
-        applying = true;
-        menuBusy = true;
-        document.execCommand(command);
-        menuBusy = false;
-      }
-      requestAnimationFrame(() => setTimeout(() => {
-        applying = false;
-        done(performance.now() - t0);
-      }, 0));
+      const text = mmText.value;
+      mmText.value = text === benchOther ? benchBase : benchOther;
+      requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0));
     }, 0));"""
+
+CTRL, SHIFT = 2, 8
 
 
 def key(d, letter, modifiers=0):
-    """One real key press through Chromium's input (CDP), as a keyboard sends it."""
+    """One real key press through Chromium's input, as a keyboard sends it."""
     code = "Key" + letter.upper()
     down = {"type": "keyDown" if modifiers == 0 else "rawKeyDown", "key": letter, "code": code,
             "windowsVirtualKeyCode": ord(letter.upper()), "modifiers": modifiers}
@@ -80,71 +87,137 @@ def key(d, letter, modifiers=0):
     d.execute_cdp_cmd("Input.dispatchKeyEvent", {**down, "type": "keyUp", "text": ""})
 
 
-def timed_key(d, letter, modifiers=0, bare=False):
-    d.execute_script(ARM, bare)
-    key(d, letter, modifiers)
-    return d.execute_async_script(WAIT)
+def press(d, element_id):
+    """A real mouse click at the element's centre."""
+    x, y = d.execute_script("const b = document.getElementById(arguments[0]).getBoundingClientRect();"
+                            "return [b.left + b.width / 2, b.top + b.height / 2]", element_id)
+    for kind in ("mousePressed", "mouseReleased"):
+        d.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                        "clickCount": 1})
 
 
-def typing_rounds(d, repeats):
-    """Per round, in the middle of the text: a key with the page's recording
-    and its undo and redo through the page's history, then a key without it
-    and Chromium's own undo and redo of it."""
-    times = {name: [] for name in ("key page", "key bare", "undo page", "undo bare", "redo page", "redo bare")}
-    for _ in range(repeats):
+def timed(d, act):
+    d.execute_script(ARM)
+    act()
+    took = d.execute_async_script(WAIT)
+    if took is None:
+        raise AssertionError("the text did not change within a minute")
+    return took
+
+
+class Page:
+    def __init__(self, label, folder, bare=False):
+        self.label, self.folder, self.bare = label, folder, bare
+        self.stack = contextlib.ExitStack()
+        self.d = self.stack.enter_context(browser.chromium(800, 600))
+        browser.load(self.d, pathlib.Path(folder, "index.html").as_uri()) if not bare else \
+            self.d.get(pathlib.Path(folder, "index.html").as_uri())
+
+    def close(self):
+        self.stack.close()
+
+    def typing_round(self, times):
+        d = self.d
         d.execute_script("mmText.focus(); const at = Math.floor(mmText.value.length / 2);"
                          "mmText.setSelectionRange(at, at)")
-        times["key page"].append(timed_key(d, "x"))
-        times["undo page"].append(d.execute_async_script(UNDO, "undo", True))
-        times["redo page"].append(d.execute_async_script(UNDO, "redo", True))
-        times["key bare"].append(timed_key(d, "x", bare=True))
-        times["undo bare"].append(d.execute_async_script(UNDO, "undo", False))
-        times["redo bare"].append(d.execute_async_script(UNDO, "redo", False))
-    return times
+        times["key"].append(timed(d, lambda: key(d, "x")))
+        times["undo of a key"].append(timed(d, lambda: key(d, "z", CTRL)))
+        times["redo of a key"].append(timed(d, lambda: key(d, "z", CTRL | SHIFT)))
+
+    def click_round(self, times):
+        d = self.d
+        if self.bare:
+            times["click"].append(d.execute_async_script(FLOOR))
+            times["undo of a click"].append(d.execute_async_script(FLOOR))
+            times["redo of a click"].append(d.execute_async_script(FLOOR))
+            d.execute_async_script(FLOOR)
+            return
+        times["click"].append(timed(d, lambda: press(d, "btEncode")))
+        if not d.execute_script("return typeof FieldOfFocus === 'function'"):
+            d.execute_script("mmText.focus()")  # an older page hears Ctrl+Z in the text area alone
+        times["undo of a click"].append(timed(d, lambda: key(d, "z", CTRL)))
+        times["redo of a click"].append(timed(d, lambda: key(d, "z", CTRL | SHIFT)))
+        timed(d, lambda: key(d, "z", CTRL))  # each click from the same text
 
 
-CLICK = """const done = arguments[arguments.length - 1];
-    const kind = arguments[0];
-    requestAnimationFrame(() => setTimeout(async () => {
-      const t0 = performance.now();
-      if (kind === 'click') await btEncodeClick({currentTarget: btEncode});
-      else if (!StepHistory(mmText, kind === 'undo')) throw new Error('no ' + kind);
-      mmText.scrollHeight;
-      requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0));
-    }, 0));"""
+MEASURES = ["key", "undo of a key", "redo of a key", "click", "undo of a click", "redo of a click"]
 
 
-def click_rounds(d, repeats):
-    times = {name: [] for name in ("click", "undo", "redo")}
-    for _ in range(repeats):
-        times["click"].append(d.execute_async_script(CLICK, "click"))
-        times["undo"].append(d.execute_async_script(CLICK, "undo"))
-        times["redo"].append(d.execute_async_script(CLICK, "redo"))
-        d.execute_async_script(CLICK, "undo")  # each click from the same text
-    return times
+def bare_site(site, into):
+    """The first page's text area and strip without its script: the browser's text area alone."""
+    page = pathlib.Path(site, "index.html").read_text(encoding="utf-8")
+    pathlib.Path(into, "index.html").write_text(re.sub(r"<script[^>]*></script>\n?", "", page), encoding="utf-8")
+    shutil.copy(os.path.join(site, "style.css"), into)
+    return into
 
 
-ROWS = [("a key", "key page", "key bare", "the key without the page's recording"),
-        ("undo of the key", "undo page", "undo bare", "Chromium's own undo of it"),
-        ("redo of the key", "redo page", "redo bare", "Chromium's own redo of it"),
-        ("undo of a click", "undo", "click", "the click"),
-        ("redo of a click", "redo", "click", "the click")]
+def speed(pages, repeats, sizes):
+    print("size  %-16s %s" % ("measure", "  ".join("%-22s" % p.label for p in pages)))
+    for size in sizes:
+        times = {p.label: {m: [] for m in MEASURES} for p in pages}
+        for p in pages:
+            p.d.execute_script(SETUP, LINE, size)
+        for _ in range(repeats):
+            for p in pages:
+                p.typing_round(times[p.label])
+            for p in pages:
+                p.click_round(times[p.label])
+        bare = times[pages[-1].label]
+        for m in MEASURES:
+            cells = []
+            for p in pages:
+                t = times[p.label][m]
+                cells.append("%5.0f / %-5.0f (%4.2f)" % (statistics.median(t), min(t),
+                                                          statistics.median(t) / statistics.median(bare[m])))
+            print("%2d M  %-16s %s" % (size, m, "  ".join("%-22s" % c for c in cells)), flush=True)
+    print("(ms, median / fastest, and the median's ratio to the bare text area's: Chromium's own undo and redo of "
+          "the key, the floor of the click)")
 
 
-def speed(site, repeats):
-    url = pathlib.Path(site, "index.html").as_uri()
-    print("size  %-16s %-22s %-38s %s" % ("", "page ms median/fastest", "beside ms median/fastest", "ratio"))
-    with browser.chromium(800, 600) as d:
-        browser.load(d, url)
-        for size in (1, 10):
-            d.execute_script(SETUP, LINE, size)
-            times = typing_rounds(d, repeats)
-            times.update(click_rounds(d, repeats))
-            for what, page, beside, name in ROWS:
-                a, b = times[page], times[beside]
-                print("%2d M  %-16s %6.0f / %-13.0f %6.0f / %-6.0f %-23s %.2f / %.2f" % (
-                    size, what, statistics.median(a), min(a), statistics.median(b), min(b), name,
-                    statistics.median(a) / statistics.median(b), min(a) / min(b)), flush=True)
+def renderer_mib(d):
+    d.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
+    return browser.renderer_rss(d) / 2 ** 20
+
+
+def module_mb(d):
+    return d.execute_script("return typeof rules === 'object' && rules ? rules.memory.buffer.byteLength / 1048576 : 0")
+
+
+def renderer_memory(pages):
+    print("renderer MiB after a forced GC (module MB)")
+    for p in pages:
+        d = p.d
+        d.execute_script(SETUP, LINE, 10)
+        d.execute_script("mmText.focus()")
+        if p.bare:
+            d.execute_async_script(FLOOR)
+        else:
+            timed(d, lambda: press(d, "btEncode"))
+            if not d.execute_script("return typeof FieldOfFocus === 'function'"):
+                d.execute_script("mmText.focus()")
+        seen = ["after the click %.0f (%.0f)" % (renderer_mib(d), module_mb(d))]
+        for n in range(1, 31):
+            if p.bare:
+                d.execute_async_script(FLOOR)
+                d.execute_async_script(FLOOR)
+            else:
+                timed(d, lambda: key(d, "z", CTRL))
+                timed(d, lambda: key(d, "z", CTRL | SHIFT))
+            if n in (1, 10, 30):
+                seen.append("%d: %.0f (%.0f)" % (n, renderer_mib(d), module_mb(d)))
+        print("  %-22s 10 M click, undo and redo rounds: %s" % (p.label, ", ".join(seen)), flush=True)
+    for p in pages:
+        if p.bare:
+            continue
+        d = p.d
+        d.execute_script("mmText.value = arguments[0]; mmText.focus()", LINE * 2)
+        seen = []
+        for n in range(1, 1001):
+            press(d, "btEncode" if n % 2 else "btDecode")
+            if n in (10, 100, 1000):
+                browser.wait_until(d, "return document.getElementById('Busy').hidden", "the clicks")
+                seen.append("%d: %.0f (%.0f)" % (n, renderer_mib(d), module_mb(d)))
+        print("  %-22s clicks on two lines: %s" % (p.label, ", ".join(seen)), flush=True)
 
 
 MEMORY = "return [rules.memory.buffer.byteLength, rules.HistoryBytes(HistoryOf(mmText).history)]"
@@ -154,19 +227,9 @@ def mb(pair):
     return "module %.0f MB, history %.1f MB" % (pair[0] / 2 ** 20, pair[1] / 2 ** 20)
 
 
-def memory(site):
+def history_memory(site):
+    """The history's own bytes, through the page's functions (this build's page only)."""
     url = pathlib.Path(site, "index.html").as_uri()
-    with browser.chromium(800, 600) as d:
-        browser.load(d, url)
-        d.execute_script("mmText.value = arguments[0].repeat(Math.ceil(10485760 / arguments[0].length))"
-                         ".slice(0, 10485760)", LINE)
-        d.execute_async_script("btEncodeClick({currentTarget: btEncode}).then(arguments[0])")
-        rounds = []
-        for _ in range(50):
-            d.execute_script("StepHistory(mmText, true); StepHistory(mmText, false)")
-            rounds.append(d.execute_script(MEMORY))
-        print("50 undo and redo rounds of a 10 M click: after the 1st %s, after the 50th %s" % (mb(rounds[0]),
-                                                                                              mb(rounds[-1])))
     with browser.chromium(800, 600) as d:
         browser.load(d, url)
         d.execute_async_script("""const done = arguments[0];
@@ -187,11 +250,28 @@ def memory(site):
 
 
 def main():
-    site = os.path.abspath(sys.argv[1])
-    repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 9
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--repeats", type=int, default=7)
+    parser.add_argument("--sizes", default="1,10")
+    parser.add_argument("--parts", default="speed,renderer,history", help="which of speed, renderer, history")
+    parser.add_argument("sites", nargs="+")
+    args = parser.parse_args()
+    named = [s.split("=", 1) if "=" in s else ["page %d" % (n + 1), s] for n, s in enumerate(args.sites)]
+    labels = [label for label, _ in named]
+    sites = [os.path.abspath(s) for _, s in named]
     started = time.monotonic()
-    speed(site, repeats)
-    memory(site)
+    with tempfile.TemporaryDirectory(prefix="bukvosdvig-bare-") as bare:
+        pages = [Page(label, s) for label, s in zip(labels, sites)] + [Page("bare", bare_site(sites[0], bare), True)]
+        try:
+            if "speed" in args.parts:
+                speed(pages, args.repeats, [int(s) for s in args.sizes.split(",")])
+            if "renderer" in args.parts:
+                renderer_memory(pages)
+        finally:
+            for p in pages:
+                p.close()
+    if "history" in args.parts:
+        history_memory(sites[0])
     print("(%.0f s)" % (time.monotonic() - started))
 
 

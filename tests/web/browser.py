@@ -2,10 +2,12 @@
 actions are real key, pointer and wheel events), and the page served on
 127.0.0.1 only. Shared by the page's test and its benchmark."""
 import contextlib
+import ctypes
 import functools
 import http.server
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -46,14 +48,17 @@ def chromium(width=438, height=183):
              "--remote-debugging-port=0"]
     if os.geteuid() == 0:
         flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    # In a process group of its own, so that its children can be waited for,
+    # and ended with this process however it ends (a test's timeout).
     process = subprocess.Popen([CHROMIUM, *flags, "about:blank"], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+                               stderr=subprocess.DEVNULL, start_new_session=True, preexec_fn=_end_with_parent)
     driver = None
     try:
         options = webdriver.ChromeOptions()
         options.debugger_address = "127.0.0.1:%d" % _devtools_port(profile, process)
         driver = webdriver.Chrome(service=LoopbackService(CHROMEDRIVER), options=options)
         driver.set_script_timeout(600)
+        driver.chromium_group = process.pid  # for what reads Chromium's processes (the benchmarks)
         set_page_size(driver, width, height)
         yield driver
     finally:
@@ -65,7 +70,76 @@ def chromium(width=438, height=183):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
-        shutil.rmtree(profile, ignore_errors=True)
+        _end_group(process.pid)
+        _remove(profile)
+
+
+def _end_with_parent():
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def _group_alive(group):
+    """Whether a process of GROUP still runs: one ended but not yet reaped by
+    whoever took it over writes nothing."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry, encoding="ascii", errors="replace") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[2]) == group and fields[0] not in ("Z", "X"):
+            return True
+    return False
+
+
+def _end_group(group, timeout=10):
+    """Waits for the processes left in Chromium's group (its renderers, its
+    crash handler) to end, which may still write into the profile; ends them
+    after TIMEOUT seconds."""
+    end = time.monotonic() + timeout
+    while _group_alive(group):
+        if time.monotonic() > end:
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(group, signal.SIGKILL)
+            end = time.monotonic() + timeout
+        time.sleep(0.05)
+
+
+def _remove(folder, timeout=10):
+    """The folder removed, again while a process outside the group still writes into it."""
+    end = time.monotonic() + timeout
+    while True:
+        shutil.rmtree(folder, ignore_errors=True)
+        if not os.path.lexists(folder):
+            return
+        if time.monotonic() > end:
+            raise AssertionError("Chromium's profile %s could not be removed" % folder)
+        time.sleep(0.1)
+
+
+def renderer_rss(driver):
+    """The resident memory (bytes) of the largest renderer of DRIVER's Chromium, the page's."""
+    most = 0
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry, encoding="ascii", errors="replace") as f:
+                group = int(f.read().rsplit(")", 1)[1].split()[2])
+            if group != driver.chromium_group:
+                continue
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                if b"--type=renderer" not in f.read():
+                    continue
+            with open("/proc/%s/status" % entry, encoding="ascii") as f:
+                rss = next(int(line.split()[1]) for line in f if line.startswith("VmRSS:"))
+        except (OSError, StopIteration, ValueError, IndexError):
+            continue
+        most = max(most, rss * 1024)
+    return most
 
 
 def _devtools_port(profile, process, timeout=120):

@@ -1,12 +1,13 @@
 """The page in Debian's Chromium with real input: start state and layout, the
 keyboard order, both directions on the sample, the trim, the step box's rules,
 Enter and Space on a button, each field's undo history (keys, context menu,
-input method, budget), input that comes right after a click on a long text,
-the page on a phone (touch) and on five screens, with a larger browser font,
+input method, budget) and the history's walks that every window plays, input
+that comes right after a click on a long text, the page on a phone (touch)
+and on five screens, the strip at every width and browser font,
 in dark mode and forced colours, its status, the copy button, the step in the
 address, a 10 MB click, a text too large for the module's memory, the error
 box, what a screen reader is told, and the start without the network through
-the service worker.
+the service worker; and Chromium's profile folder gone after each browser.
 Leaves its screenshots in OUT_DIR.
 
 Usage: page_test.py SITE_DIR OUT_DIR [CHECK...]
@@ -15,7 +16,10 @@ import base64
 import json
 import os
 import pathlib
+import re
+import shutil
 import sys
+import tempfile
 import time
 import traceback
 
@@ -151,7 +155,7 @@ def layout(p):
 
 
 def check_layout(p, out):
-    for size in ((500, 183), (800, 500), (500, 400)):
+    for size in ((438, 183), (500, 183), (800, 500), (500, 400)):
         browser.set_page_size(p.d, *size)
         browser.wait_until(p.d, "return innerWidth === %d && innerHeight === %d" % size, "the page's new size %r" % (size,),
                            timeout=30)
@@ -448,6 +452,71 @@ def check_undo(p, out):
         changed, enabled = step(False)
         expect((changed, enabled), (False, False if way == "menu" else None), "%s: nothing to redo at the end" % row)
     p.screenshot(out, "web_undo.png")
+
+
+# ---- The history's walks (tests/history_walks.txt), which every window
+# plays: each a check of its own, the area's whole text compared after every
+# action.
+
+WALKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "history_walks.txt")
+WALK_KEYS = {"Left": (Keys.LEFT,), "Right": (Keys.RIGHT,), "End": (Keys.END,), "Ctrl+End": (Keys.CONTROL, Keys.END),
+             "Ctrl+A": (Keys.CONTROL, "a"), "Ctrl+C": (Keys.CONTROL, "c"), "BackSpace": (Keys.BACKSPACE,),
+             "Delete": (Keys.DELETE,)}
+
+
+def read_walks():
+    """The walks by name, each a list of (action, argument, text)."""
+    walks = {}
+    actions = None
+    unescape = lambda s: re.sub(r"\\(.)", lambda m: "\n" if m.group(1) == "n" else m.group(1), s)  # noqa: E731
+    with open(WALKS, encoding="utf-8") as f:
+        for line in f.read().split("\n"):
+            if not line or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if fields[0] == "walk":
+                actions = walks.setdefault(fields[1], [])
+            else:
+                action, argument, text = fields
+                actions.append((action, unescape(argument), unescape(text)))
+    return walks
+
+
+def play_walk(p, name, actions):
+    p.set_text("")
+    p.click("mmText")
+    for n, (action, argument, wanted) in enumerate(actions, 1):
+        if action == "type":
+            p.keys(*[Keys.ENTER if c == "\n" else c for c in argument])
+        elif action == "paste":
+            paste(p, argument)
+        elif action == "pause":
+            time.sleep(0.8)  # longer than the pause that ends a step of typing
+        elif action == "key":
+            p.chord(*WALK_KEYS[argument])
+        elif action == "step":
+            p.click("seN")
+            p.chord(Keys.CONTROL, "a")
+            p.keys(argument)
+        elif action in ("encode", "decode"):
+            p.clicked("btEncode" if action == "encode" else "btDecode")
+        elif action == "area":
+            to_area(p, Keys.END)
+        elif action in ("undo", "redo"):
+            p.chord(*(UNDO if action == "undo" else REDO_KEYS["Ctrl+Shift+Z"]))
+        else:
+            raise AssertionError("no such action in the walks: %r" % action)
+        expect(p.text(), wanted, "walk %s, action %d (%s %r)" % (name, n, action, argument))
+
+
+def walk_checks():
+    """One check a walk, named walk_NAME."""
+    def check(name, actions):
+        def play(p, out):
+            play_walk(p, name, actions)
+        play.__name__ = "check_walk_" + name
+        return play
+    return [check(name, actions) for name, actions in read_walks().items()]
 
 
 def check_undo_words(p, out):
@@ -785,8 +854,8 @@ def boxes(p, selectors):
         return [b.left, b.top, b.right, b.bottom]; })""", selectors)
 
 
-def out_of_reach(p, scrolled=False):
-    """The controls not wholly inside the viewport (SCROLLED: once the page is
+def out_of_reach(p, scrolled=False, controls=CONTROLS):
+    """The CONTROLS not wholly inside the viewport (SCROLLED: once the page is
     scrolled to each) and, where they show, not what a press at their centre
     reaches, or cut off by the strip."""
     return p.js("""const w = document.documentElement.clientWidth, h = document.documentElement.clientHeight;
@@ -800,7 +869,7 @@ def out_of_reach(p, scrolled=False):
           if (Panel1.contains(e) && (b.right > strip.right + 0.5 || b.bottom > strip.bottom + 0.5)) return true;
           const hit = document.elementFromPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
           return !(hit && (hit === e || e.contains(hit) || (s === '#About' && hit === Panel1)));
-        });""", CONTROLS, scrolled)
+        });""", controls, scrolled)
 
 
 def tap(p, selector):
@@ -841,17 +910,69 @@ def check_phone(p, out):
 
 def check_screens(p, out):
     """A phone, another, a tablet, a laptop, a desktop, the laptop zoomed to 400 %: every control in view
-    and reachable, what the page does said, a screenshot of each."""
+    and reachable, what the page does said whole (or, at 400 %, left out), a screenshot of each."""
     for width, height, mobile in ((360, 640, True), (375, 667, True), (768, 1024, True), (1366, 768, False),
                                   (1920, 1080, False), (341, 192, False)):
         emulate(p, width, height, mobile)
         p.screenshot(out, "web_%dx%d.png" % (width, height))
-        # The last, 1366 x 768 at 400 %, is too short for it all: the page scrolls.
-        expect(out_of_reach(p, scrolled=height < 300), [],
+        # The last, 1366 x 768 at 400 %, is too short for it all: the page
+        # scrolls, and leaves out what the page does for the text's room.
+        short = height < 300
+        expect(out_of_reach(p, scrolled=short, controls=[c for c in CONTROLS if not (short and c == "#About")]), [],
                "controls out of the viewport or out of reach at %dx%d" % (width, height))
         expect(p.js("""const e = document.getElementById('About');
                        return e.scrollHeight <= e.clientHeight + 1 ? e.textContent : 'cut: ' + e.textContent"""),
                ABOUT, "what the page does, whole, at %dx%d" % (width, height))
+
+
+STRIP_FAULTS = """const strip = Panel1.getBoundingClientRect();
+    const inside = (b) => b.left >= strip.left - 0.5 && b.right <= strip.right + 0.5 && b.top >= strip.top - 0.5 &&
+                          b.bottom <= strip.bottom + 0.5;
+    const faults = [];
+    for (const id of ['Label1', 'Label2', 'btEncode', 'btDecode']) {
+      const e = document.getElementById(id), box = e.getBoundingClientRect(), style = getComputedStyle(e);
+      const caption = document.createRange();
+      caption.selectNodeContents(e);
+      const room = box.width - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) -
+                   parseFloat(style.borderLeftWidth) - parseFloat(style.borderRightWidth);
+      const width = caption.getBoundingClientRect().width, lines = caption.getClientRects().length;
+      if (width > room + 0.5 || lines > 1)
+        faults.push(`${id}: ${width.toFixed(1)} px of caption in ${room.toFixed(1)}` + (lines > 1 ? ` on ${lines} lines` : ''));
+      if (!inside(box)) faults.push(`${id} outside the strip`);
+    }
+    if (!inside(document.querySelector('.spin-edit').getBoundingClientRect())) faults.push('the step box outside the strip');
+    const about = document.getElementById('About'), shown = about.getBoundingClientRect();
+    if (shown.width > 0 && (about.scrollHeight > about.clientHeight + 1 || about.scrollWidth > about.clientWidth + 1))
+      faults.push('what the page does, cut');
+    if (shown.width > 0 && !inside(shown)) faults.push('what the page does, outside the strip');
+    return faults;"""
+
+
+def check_strip_sizes(p, out):
+    """Every width from 320 to 1920 px (in steps of 6) at every browser font
+    from 12 to 32 px: each caption inside its control, each control inside the
+    strip, what the page does whole or left out; at 400 % zoom a line of
+    the text area in the first screen. About 40 s."""
+    faults = []
+    for font in range(12, 33):
+        p.d.execute_cdp_cmd("Page.setFontSizes", {"fontSizes": {"standard": font}})
+        for width in list(range(320, 1920, 6)) + [438, 1920]:
+            p.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                {"width": width, "height": 600, "deviceScaleFactor": 1, "mobile": False})
+            faults += ["%d px font at %d px: %s" % (font, width, f) for f in p.js(STRIP_FAULTS)]
+            if font == 24 and width == 438:
+                p.screenshot(out, "web_font_24_438.png")
+    p.d.execute_cdp_cmd("Page.setFontSizes", {"fontSizes": {"standard": 16}})
+    # 1280 x 720, 1366 x 768 and 1280 x 1024 at 400 %.
+    for width, height in ((320, 180), (341, 192), (320, 256)):
+        emulate(p, width, height, False)
+        p.screenshot(out, "web_%dx%d.png" % (width, height))
+        lines = p.js("""const style = getComputedStyle(mmText);
+            return (innerHeight - mmText.getBoundingClientRect().top - mmText.clientTop - parseFloat(style.paddingTop)) /
+                   parseFloat(style.lineHeight || style.fontSize);""")
+        if lines < 1:
+            faults.append("at %dx%d (400 %% zoom) %.1f lines of the text area in the first screen" % (width, height, lines))
+    expect(faults[:20], [], "the strip's faults (%d in all)" % len(faults))
 
 
 def clip(p, selector, margin=0):
@@ -1004,7 +1125,7 @@ def check_address(site, out):
 
 CHECKS = [check_start, check_layout, check_keyboard_order, check_both_directions, check_trim, check_step_box_typed,
           check_step_box_paste, check_step_box_leaving, check_step_box_arrows, check_step_box_wheel,
-          check_spin_buttons, check_button_keys, check_undo, check_undo_words, check_undo_fields, check_undo_input_method,
+          check_spin_buttons, check_button_keys, check_strip_sizes, check_undo, check_undo_words, check_undo_fields, check_undo_input_method,
           check_undo_drag, check_undo_menu, check_undo_budget, check_input_during_click, check_phone, check_screens,
           check_colours, check_status, check_copy, check_error_box, check_too_large, check_10_mb,
           check_screen_reader]
@@ -1045,28 +1166,45 @@ def check_offline(site, out):
         p.screenshot(out, "web_offline.png")
 
 
+def check_profile(site, out):
+    """Chromium opened and closed again and again on the served page, which
+    writes into its storage: each time its profile folder is gone after it."""
+    server = browser.Server(site)
+    url = server.start()
+    for _ in range(8):
+        with browser.chromium() as d:
+            browser.load(d, url)
+            d.execute_script("localStorage.setItem('text', mmText.value.repeat(1000)); indexedDB.open('kept')")
+        expect(os.listdir(tempfile.gettempdir()), [], "what Chromium left in the temporary folder")
+    server.stop()
+
+
 def main():
     site, out = os.path.abspath(sys.argv[1]), sys.argv[2]
     wanted = sys.argv[3:]
     pathlib.Path(out).mkdir(parents=True, exist_ok=True)
     url = pathlib.Path(site, "index.html").as_uri()
     failed = []
-    for check in CHECKS + [check_address, check_offline]:
+    # Chromium's profiles in a folder of this run's own, which must be empty after each check.
+    tempfile.tempdir = tempfile.mkdtemp(prefix="bukvosdvig-page-test-")
+    for check in CHECKS + walk_checks() + [check_address, check_offline, check_profile]:
         name = check.__name__[len("check_"):]
         if wanted and name not in wanted:
             continue
         started = time.monotonic()
         try:
-            if check in (check_address, check_offline):
+            if check in (check_address, check_offline, check_profile):
                 check(site, out)
             else:
                 with browser.chromium() as d:
                     check(Page(d, url), out)
+            expect(os.listdir(tempfile.tempdir), [], "what Chromium left in the temporary folder")
             print("ok   %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
         except (AssertionError, WebDriverException) as e:
             failed.append(name)
             print("FAIL %s: %s" % (name, e), flush=True)
             traceback.print_exc()
+    shutil.rmtree(tempfile.tempdir, ignore_errors=True)
     if failed:
         print("failed: %s" % " ".join(failed))
         return 1

@@ -95,13 +95,14 @@ function ShowTop() {
 
 // The click's result in the area, and the click as a step of the area's
 // history (the module kept both texts while it shifted).
-function ReplaceText(after) {
+function ReplaceText(before, after) {
   const h = HistoryOf(mmText);
   StillKnown(h);
   mmText.value = after;
   ShowTop();
   rules.RecordClick(h.history, performance.now());
   Recorded(h);
+  h.handed = [before, after];
 }
 
 // ---- Each field's own undo history. The step box and the text area each
@@ -119,8 +120,9 @@ const EditKinds = { Typing: 0, Deleting: 1, Other: 2, Click: 3 };
 // For each field: the module's history, the text as last recorded, the
 // selection then (a caret moved since ends the step), the selection when
 // the change under way began, whether an input method or a drag is under
-// way (each recorded as one step once it ends), and when the last key was
-// pressed.
+// way (each recorded as one step once it ends), when the last key was
+// pressed, and the two texts of the latest click as they were handed to the
+// browser.
 const fieldHistories = new Map();
 // The field each history belongs to, by the history's address in the module.
 const historyFields = new Map();
@@ -130,10 +132,17 @@ let applying = false;
 function HistoryOf(field) { return fieldHistories.get(field); }
 
 // The module's history asks this before it gives a step: whether the field
-// of `history` holds, from `offset` on, the `units` code units at `at`.
+// of `history` holds, from `offset` on, the `units` code units at `at`. A
+// long text is compared where it lies, not decoded into a second string.
 function FieldHolds(history, offset, at, units) {
   const text = historyFields.get(history).value;
-  return offset + units <= text.length && text.substr(offset, units) === TextAt(at, units) ? 1 : 0;
+  if (offset + units > text.length) return 0;
+  if (units <= ScratchUnits) return text.substr(offset, units) === TextAt(at, units) ? 1 : 0;
+  const held = new Uint16Array(rules.memory.buffer, at, units);
+  for (let i = 0; i < units; ++i) {
+    if (text.charCodeAt(offset + i) !== held[i]) return 0;
+  }
+  return 1;
 }
 
 function Selection(field) { return [field.selectionStart, field.selectionEnd]; }
@@ -145,6 +154,7 @@ function StillKnown(h) {
   if (text === h.known) return;
   rules.ClearHistory(h.history);
   h.known = text;
+  h.handed = [];
 }
 
 function Recorded(h) {
@@ -230,24 +240,40 @@ function SetFieldText(field, text) {
   RecordChange(h, EditKinds.Other);
 }
 
+function CaretMovedFrom(h, now) { return !h.caret || now[0] !== h.caret[0] || now[1] !== h.caret[1]; }
+
 function BeginChange(h) {
   StillKnown(h);
   const now = Selection(h.field);
-  if (!h.caret || now[0] !== h.caret[0] || now[1] !== h.caret[1]) rules.EndStep(h.history);
+  if (CaretMovedFrom(h, now)) rules.EndStep(h.history);
   h.pending = now;
+}
+
+// A caret move ends the step of typing, also one that comes back to where the
+// typing ended before the next key (Left then Right, Ctrl+A then Ctrl+End):
+// so the selection is looked at on every key, press and selection change the
+// field hears, not only at its next edit. The page's own edits and the
+// browser's typing leave the selection where the last record put it.
+function WatchCaret(h) {
+  if (applying || h.composing || h.dragged) return;
+  if (CaretMovedFrom(h, Selection(h.field))) rules.EndStep(h.history);
 }
 
 function WatchEdits(field) {
   const h = { field, history: rules.NewHistory(), known: field.value, caret: Selection(field), pending: null,
-              composing: false, dragged: false, keyTime: null };
+              composing: false, dragged: false, keyTime: null, handed: [] };
   fieldHistories.set(field, h);
   historyFields.set(h.history, field);
   field.addEventListener("keydown", (event) => {
+    WatchCaret(h);
     h.keyTime = event.timeStamp;
   });
   field.addEventListener("keyup", () => {
+    WatchCaret(h);
     h.keyTime = null;
   });
+  for (const type of ["pointerdown", "pointerup", "select", "selectionchange"])
+    field.addEventListener(type, () => WatchCaret(h));
   field.addEventListener("beforeinput", (event) => {
     if (applying || event.defaultPrevented || h.composing || h.dragged || event.inputType.startsWith("history")) return;
     BeginChange(h);
@@ -318,6 +344,14 @@ function Apply(field, text, offset, removed, inserted) {
   else field.setSelectionRange(offset + inserted.length, offset + inserted.length);
 }
 
+// The same text as one the browser was handed for the latest click, that
+// string itself: the browser then keeps the text it has, where a new string
+// of 10 M characters is a new copy of 20 MB in the renderer on every undo.
+function Handed(h, text) {
+  if (text.length < ScratchUnits) return text;
+  return h.handed.find((kept) => kept === text) || text;
+}
+
 // One step back (or forward) in the field's history; whether there was one.
 function StepHistory(field, back) {
   const h = HistoryOf(field);
@@ -329,7 +363,7 @@ function StepHistory(field, back) {
   const offset = rules.GivenOffset();
   const text = field.value;
   const removed = text.substr(offset, rules.GivenRemovedLength());
-  const inserted = TextAt(rules.GivenInserted(), rules.GivenInsertedLength());
+  const inserted = Handed(h, TextAt(rules.GivenInserted(), rules.GivenInsertedLength()));
   Apply(field, text, offset, removed, inserted);
   Recorded(h);
   if (field === seN) ShowValue();
@@ -669,7 +703,7 @@ function ShiftNow(Encode, Step) {
     Announce(TextTooLargeMessage());
     return ShowError(TextTooLargeMessage());
   }
-  if (result !== text) ReplaceText(result);
+  if (result !== text) ReplaceText(text, result);
   rules.DropClick();  // the texts kept for a click that changed nothing
   AnnounceClick(Encode, Step, result !== text);
   return null;
