@@ -3,6 +3,8 @@
 // history's own and each window's).
 #pragma once
 
+#include "support/utf8.h"
+
 #include <string>
 #include <vector>
 
@@ -26,9 +28,5 @@ std::vector<Walk> Read(const std::string& path);
 
 // The walks' file in this source tree.
 std::string DefaultPath();
-
-// UTF-8 to UTF-16 and back, for the players that hold their texts so.
-std::u16string Utf16(const std::string& utf8);
-std::string Utf8(const std::u16string& utf16);
 
 }  // namespace walks

@@ -23,7 +23,7 @@ namespace {
 class Area {
  public:
   void Do(const walks::Action& act) {
-    const std::u16string argument = walks::Utf16(act.argument);
+    const std::u16string argument = unicode::Utf16(act.argument);
     if (act.action == "type") {
       for (const char16_t c : argument) {
         Replace(std::u16string(1, c), EditKind::Typing);
@@ -121,7 +121,7 @@ TEST_P(HistoryWalks, OnTheSharedHistory) {
   for (const walks::Action& act : GetParam().actions) {
     SCOPED_TRACE("history_walks.txt:" + std::to_string(act.line) + ": " + act.action + " " + act.argument);
     ASSERT_NO_FATAL_FAILURE(area.Do(act));
-    ASSERT_EQ(walks::Utf8(area.Text()), act.text);
+    ASSERT_EQ(unicode::Utf8(area.Text()), act.text);
   }
 }
 
