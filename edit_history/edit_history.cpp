@@ -120,6 +120,12 @@ std::optional<Edit> EditHistory::Redo(const TextHolds& holds) {
   return view ? std::optional<Edit>(Copy(*view)) : std::nullopt;
 }
 
+std::optional<EditView> EditHistory::Latest() const {
+  if (!CanUndo()) return std::nullopt;
+  const Edit& step = steps_[done_ - 1].edit;
+  return EditView{step.offset, step.removed, step.inserted};
+}
+
 bool EditHistory::Keeps(std::uint64_t serial) const {
   // Serials grow from the oldest step kept to the latest.
   const auto at = std::lower_bound(steps_.begin(), steps_.end(), serial,

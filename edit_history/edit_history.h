@@ -104,6 +104,9 @@ class EditHistory {
   std::uint64_t UndoSerial() const { return CanUndo() ? steps_[done_ - 1].serial : 0; }  // 0: none
   std::uint64_t RedoSerial() const { return CanRedo() ? steps_[done_].serial : 0; }
   bool Keeps(std::uint64_t serial) const;
+  // The latest step done, read in the history's own texts, without a copy:
+  // valid until the history next changes; none where there is no step.
+  std::optional<EditView> Latest() const;
 
  private:
   struct Step {

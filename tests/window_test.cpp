@@ -30,7 +30,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -101,6 +103,7 @@ class WindowTest : public QObject {
   void undoRestoresTheTextBeforeTheClick();
   void undoAndRedoRoundsStayExact();
   void typingAfterAClickIsUndoneFirst();
+  void aClickOnTheLastClicksTextReadsItFromTheHistory();
   void undoAndRedoFromTheMenuAndTheArea();
   void stepsWithinAnEarlierTextKeepTheLaterClick_data();
   void stepsWithinAnEarlierTextKeepTheLaterClick();
@@ -408,6 +411,50 @@ void WindowTest::undoAndRedoRoundsStayExact() {
     QVERIFY(!test::MenuEntryEnabled(*ui_->mmText, "edit-redo"));
     QCOMPARE(ui_->mmText->textCursor().position(), 0);
   }
+}
+
+void WindowTest::aClickOnTheLastClicksTextReadsItFromTheHistory() {
+  TMemo& area = *ui_->mmText;
+  const auto clicked = [&area] {
+    const std::optional<std::u16string_view> text = area.ClickedText();
+    return text ? QString::fromUtf16(text->data(), static_cast<qsizetype>(text->size())) : QString();
+  };
+  // The texts the area shows, one after each change, to be undone back through.
+  std::vector<QString> shown{QStringLiteral("Щука\nи ЁЖ")};
+  const auto click = [&] {
+    QTest::mouseClick(ui_->btEncode, Qt::LeftButton);
+    QCOMPARE(clicked(), area.RawText());
+    QVERIFY(AreaText(area) != shown.back());
+    shown.push_back(AreaText(area));
+  };
+  SetArea(shown.back());
+  QVERIFY(!area.ClickedText());  // no click yet
+  click();
+  QCOMPARE(shown.back(), QStringLiteral("Ъфлб\nй ЁЗ"));
+  click();
+
+  // A change since the click: the text is read out of the document again.
+  area.setFocus();
+  QTRY_VERIFY(area.hasFocus());
+  QTest::keyClick(&area, Qt::Key_End);
+  QTest::keyClicks(&area, QStringLiteral("z"));
+  QVERIFY(!area.ClickedText());
+  shown.push_back(AreaText(area));
+  click();
+
+  // An undo shows a text no click made last; its redo shows the click's again.
+  QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(!area.ClickedText());
+  QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(clicked(), area.RawText());
+  click();
+
+  // Every step still undone back to the text before the first click, exactly.
+  for (auto text = shown.rbegin() + 1; text != shown.rend(); ++text) {
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(AreaText(area), *text);
+  }
+  QVERIFY(!test::MenuEntryEnabled(area, "edit-undo"));
 }
 
 void WindowTest::typingAfterAClickIsUndoneFirst() {

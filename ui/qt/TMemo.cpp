@@ -170,6 +170,17 @@ TMemo::~TMemo() {
 
 QString TMemo::RawText() const { return document()->toRawText(); }
 
+std::optional<std::u16string_view> TMemo::ClickedText() const {
+  // A composition still open has taken its selection away unrecorded.
+  if (composed_) return std::nullopt;
+  const std::optional<EditView> latest = history_.Latest();
+  if (!latest || latest->offset != 0 || !documents_.ShowsUnchanged(history_.UndoSerial(), true)) return std::nullopt;
+  // The document was filled with this text, which it keeps as it is: no
+  // line break, nor any other unit, a document reads back otherwise.
+  if (static_cast<std::size_t>(Length(*document())) != latest->inserted.size()) return std::nullopt;
+  return latest->inserted;
+}
+
 std::int64_t TMemo::Now() const { return clock_(); }
 
 void TMemo::Show(QTextDocument& shown) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class TMemo : public QPlainTextEdit {
   Q_OBJECT
@@ -31,6 +32,11 @@ class TMemo : public QPlainTextEdit {
   // The text exactly as the area holds it: line breaks as U+2029, the
   // document's own paragraph separator; any other character as it is.
   QString RawText() const;
+  // The same text, without reading the document, while the area shows the
+  // document the latest click made, with no change since: the click's own
+  // text, held by the history (valid until the history next changes). None
+  // otherwise.
+  std::optional<std::u16string_view> ClickedText() const;
 
   // A click: the whole text, `before` as RawText gave it, replaced by
   // `after`, shown from its start, as one step of the history.

@@ -133,13 +133,18 @@ void TForm1::ShiftText(bool Encode, std::int32_t Step) {
   std::u16string before;
   std::u16string after;
   try {
-    const QString text = mmText->RawText();
-    const std::u16string_view kept = shift::Trimmed(ui::View(text), QChar::ParagraphSeparator);
+    // A click on the text the last click made reads it where the history
+    // holds it rather than out of the document again.
+    QString read;
+    const std::optional<std::u16string_view> clicked = mmText->ClickedText();
+    if (!clicked) read = mmText->RawText();
+    const std::u16string_view text = clicked ? *clicked : ui::View(read);
+    const std::u16string_view kept = shift::Trimmed(text, QChar::ParagraphSeparator);
     // Built straight from the shift, with no fill first; `kept` has no blank at either end to trim again.
     after = shift::ShiftLetters(kept, Encode, Step);
-    if (after == ui::View(text)) return;
+    if (after == text) return;
     // The text before the click, for its undo: the area's copy goes as this one is made.
-    before.assign(ui::View(text));
+    before.assign(text);
   } catch (const std::bad_alloc&) {
     // Only our own copies were being made: the area has not been touched.
     ShowError(TooLargeMessage());
