@@ -20,13 +20,12 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests"))
+from skip import skip_or_fail
 try:
     import check_manifests
 except ImportError as error:
-    if os.environ.get("CI") == "true":
-        sys.exit(f"manifests_test: {error} (python3-yaml); with CI=true a test may not skip, so this fails")
-    print(f"manifests_test: {error} (python3-yaml), skipped")
-    sys.exit(77)
+    skip_or_fail("manifests_test", f"{error} (python3-yaml)")
 
 VERSION = "9.8.7"
 HOMEPAGE = "https://github.com/bukvosdvig/bukvosdvig"

@@ -13,13 +13,12 @@ import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from skip import skip_or_fail
 try:
     import yaml
 except ImportError as error:
-    if os.environ.get("CI") == "true":
-        sys.exit(f"tag_check_test: {error} (python3-yaml); with CI=true a test may not skip, so this fails")
-    print(f"tag_check_test: {error} (python3-yaml), skipped")
-    sys.exit(77)
+    skip_or_fail("tag_check_test", f"{error} (python3-yaml)")
 
 STEP = "The tag is the project's version"
 
