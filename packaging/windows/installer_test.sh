@@ -103,6 +103,21 @@ wait_for() {
   done
 }
 
+# hold_file WINDOWS_PATH: holds the file open (as a virus scanner may) until
+# release_file; where it cannot, fails the row and returns 1.
+hold_file() {
+  wine "$probe" hold "$1" 600 </dev/null >"$work/hold.log" 2>&1 &
+  holder=$!
+  wait_for "$1 to be held" grep -q holding "$work/hold.log" && return 0
+  fail "$1 could not be held"
+  release_file
+  return 1
+}
+release_file() {
+  kill "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null || true
+}
+
 drive_c=$WINEPREFIX/drive_c
 folder=$drive_c/Program\ Files/Bukvosdvig
 windows_folder='C:\Program Files\Bukvosdvig'
@@ -345,20 +360,15 @@ newest="${version%.*}.$((${version##*.} + 2))"
 # Each file held in turn (as a virus scanner may) makes one of its moves fail.
 for held in bukvosdvig.exe LICENSE.txt CHANGELOG.txt uninstall.exe; do
   cp "$folder/$held" "$work/$held.before"
-  wine "$probe" hold "$windows_folder\\$held" 600 </dev/null >"$work/hold.log" 2>&1 &
-  holder=$!
-  if wait_for "$held to be held" grep -q holding "$work/hold.log"; then
+  if hold_file "$windows_folder\\$held"; then
     status=0
     wine "$work/newest-setup.exe" /S </dev/null >/dev/null 2>&1 || status=$?
     check "exit status with $held held" 2 "$status"
     installed_intact "after the failed upgrade ($held held)" "$newer"
     expect "$held as it was" cmp -s "$work/$held.before" "$folder/$held"
     expect "the program as it was ($held held)" cmp -s "$program" "$folder/bukvosdvig.exe"
-  else
-    fail "$held could not be held"
+    release_file
   fi
-  kill "$holder" 2>/dev/null
-  wait "$holder" 2>/dev/null || true
 done
 
 echo "-- a shortcut that cannot be written leaves the installed version as it was"
@@ -548,29 +558,19 @@ as_standard_user() {
   fi
   wait_exit "$installer" "the installer"
 }
-wine "$probe" hold "$windows_folder\\bukvosdvig.exe" 600 </dev/null >"$work/hold.log" 2>&1 &
-holder=$!
-if wait_for "the program's file to be held" grep -q holding "$work/hold.log"; then
+if hold_file "$windows_folder\\bukvosdvig.exe"; then
   as_standard_user "$work/seam-setup.exe" "did not finish" held
   check "exit status of a reinstall of $version with a file held" 2 "$exit_status"
   installed_intact "after the failed reinstall" "$version"
-else
-  fail "the program's file could not be held"
+  release_file
 fi
-kill "$holder" 2>/dev/null
-wait "$holder" 2>/dev/null || true
 # The copy with the rights is silent: the box that says the program could not
 # be put back is the asking copy's.
-wine "$probe" hold "$windows_folder\\LICENSE.txt" 600 </dev/null >"$work/hold.log" 2>&1 &
-holder=$!
-if wait_for "LICENSE.txt to be held" grep -q holding "$work/hold.log"; then
+if hold_file "$windows_folder\\LICENSE.txt"; then
   as_standard_user BUKVOSDVIG_TEST_FAIL=put-back "$work/seam-setup.exe" "could not put back" lost
   check "exit status of a reinstall that cannot put the program back" 8 "$exit_status"
-else
-  fail "LICENSE.txt could not be held"
+  release_file
 fi
-kill "$holder" 2>/dev/null
-wait "$holder" 2>/dev/null || true
 [[ -e $folder/bukvosdvig.exe.old ]] && mv "$folder/bukvosdvig.exe.old" "$folder/bukvosdvig.exe"
 installed_intact "after the program put back by hand, again" "$version"
 as_standard_user BUKVOSDVIG_TEST_REFUSED=1 "$work/seam-newer-setup.exe" "did not give" refused
@@ -592,18 +592,13 @@ installed_intact "after the uninstall entry could not be written" "$version"
 expect "the program as it was (entry unwritable)" cmp -s "$program" "$folder/bukvosdvig.exe"
 # LICENSE.txt held, its move fails after the program's; the program's put-back
 # fails too: the program is left as bukvosdvig.exe.old, which status 8 says.
-wine "$probe" hold "$windows_folder\\LICENSE.txt" 600 </dev/null >"$work/hold.log" 2>&1 &
-holder=$!
-if wait_for "LICENSE.txt to be held" grep -q holding "$work/hold.log"; then
+if hold_file "$windows_folder\\LICENSE.txt"; then
   status=0
   BUKVOSDVIG_TEST_FAIL=put-back wine "$work/seam-newer-setup.exe" /S </dev/null >/dev/null 2>&1 || status=$?
   check "exit status where the program cannot be put back" 8 "$status"
   expect "the program left as bukvosdvig.exe.old" cmp -s "$program" "$folder/bukvosdvig.exe.old"
-else
-  fail "LICENSE.txt could not be held"
+  release_file
 fi
-kill "$holder" 2>/dev/null
-wait "$holder" 2>/dev/null || true
 [[ -e $folder/bukvosdvig.exe.old ]] && mv "$folder/bukvosdvig.exe.old" "$folder/bukvosdvig.exe"
 installed_intact "after the program put back by hand" "$version"
 
@@ -731,20 +726,15 @@ escaped=${own_windows//\\/\\\\}  # as reg export writes it
 check "the user's QuietUninstallString" "\"\\\"$escaped\\\\uninstall.exe\\\" /CURRENTUSER /S _?=$escaped\"" "$quiet"
 # A file held open (as a virus scanner may) cannot be removed: the quiet
 # uninstall says so, and its entry and uninstaller stay for another try.
-wine "$probe" hold "$own_windows\\LICENSE.txt" 600 </dev/null >"$work/hold.log" 2>&1 &
-holder=$!
-if wait_for "LICENSE.txt to be held" grep -q holding "$work/hold.log"; then
+if hold_file "$own_windows\\LICENSE.txt"; then
   status=0
   wine "$probe" desktop "$own_windows\\uninstall.exe" /CURRENTUSER /S "_?=$own_windows" </dev/null >/dev/null 2>&1 ||
     status=$?
   check "quiet uninstall's exit status with LICENSE.txt held" 2 "$status"
   check "the user's entry kept with LICENSE.txt held" "\"$version\"" "$(value DisplayVersion "$user_key")"
   expect "the uninstaller kept with LICENSE.txt held" test -f "$own/uninstall.exe"
-else
-  fail "LICENSE.txt could not be held"
+  release_file
 fi
-kill "$holder" 2>/dev/null
-wait "$holder" 2>/dev/null || true
 # QuietUninstallString's form waits for the uninstall, returns its status and
 # leaves nothing: the folder is gone when it returns.
 status=0
