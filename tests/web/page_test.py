@@ -550,6 +550,66 @@ def check_undo_words(p, out):
         expect(p.text(), "", "%s: nothing more to undo" % name)
 
 
+def check_undo_keys(p, out):
+    """A key's undo and redo over and over, with typing, the step box, the
+    buttons, the menu and a click between them: the text and the caret exact
+    after each, and the area's text never written whole for a key's undo or
+    redo (a click's undo writes it)."""
+    p.js("""window.areaWrites = 0;
+        const own = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value');
+        Object.defineProperty(mmText, 'value', {configurable: true, get() { return own.get.call(this); },
+                                                set(text) { areaWrites += 1; own.set.call(this, text); }});""")
+    rows = [("one key", ["x", "undo", "redo", "undo", "redo Ctrl+Y", "undo", "redo"]),
+            ("typing between", ["x", "undo", "y", "undo", "redo", "undo"]),
+            ("the step box between", ["x", "undo", "step", "redo", "undo", "redo"]),
+            ("BackSpace", ["BackSpace", "undo", "redo", "undo", "redo"]),
+            ("from the buttons", ["x", "undo btEncode", "redo btDecode", "undo btEncode", "redo mmText"]),
+            ("the menu", ["x", "undo menu", "redo menu", "undo", "redo", "undo menu"]),
+            ("a click between", ["x", "undo", "redo", "click", "undo", "undo", "redo"])]
+    for name, actions in rows:
+        p.js("mmText.value = arguments[0]; mmText.focus(); mmText.setSelectionRange(12, 12); seN.value = '1'",
+             SAMPLE)
+        text, caret, step_box = SAMPLE, 12, "1"
+        done, undone = [], []  # each step: the text and caret before it, after it, and whether it is a click
+        for action in actions:
+            what, _, way = action.partition(" ")
+            p.js("areaWrites = 0")
+            writes = None
+            if what in ("undo", "redo"):
+                if way == "menu":
+                    menu_command(p, what.capitalize())
+                else:
+                    p.js("document.getElementById(arguments[0]).focus()", way if way.startswith(("bt", "mm")) else "mmText")
+                    p.chord(*(UNDO if what == "undo" else REDO_KEYS.get(way, REDO_KEYS["Ctrl+Shift+Z"])))
+                step = (done if what == "undo" else undone).pop()
+                (undone if what == "undo" else done).append(step)
+                text, caret = step[0] if what == "undo" else step[1]
+                writes = 1 if step[2] else 0
+            elif what == "step":
+                p.type_step("5")
+                p.js("mmText.focus()")
+                step_box = "5"
+            elif what == "click":
+                p.clicked("btEncode")
+                done.append(((text, 0), (shifted(text, True, 1), 0), True))  # a click shows the top either way
+                undone.clear()
+                text, caret = done[-1][1]
+            else:
+                p.js("mmText.focus()")
+                p.keys(Keys.BACKSPACE if what == "BackSpace" else what)
+                after = (text[:caret - 1] + text[caret:], caret - 1) if what == "BackSpace" else \
+                    (text[:caret] + what + text[caret:], caret + 1)
+                done.append(((text, caret), after, False))
+                undone.clear()
+                text, caret = after
+            got = p.js("return [mmText.value, mmText.selectionStart, mmText.selectionEnd, seN.value, areaWrites]")
+            expect(got[:4], [text, caret, caret, step_box],
+                   "%s: the text, the caret and the step box after %s" % (name, action))
+            if writes is not None:
+                expect(got[4], writes, "%s: the area's text written whole by %s" % (name, action))
+    p.screenshot(out, "web_undo_keys.png")
+
+
 def check_undo_fields(p, out):
     """The step box and the text area each undo only their own edits, the focus staying put."""
     p.type_step("17")
@@ -1125,7 +1185,7 @@ def check_address(site, out):
 
 CHECKS = [check_start, check_layout, check_keyboard_order, check_both_directions, check_trim, check_step_box_typed,
           check_step_box_paste, check_step_box_leaving, check_step_box_arrows, check_step_box_wheel,
-          check_spin_buttons, check_button_keys, check_strip_sizes, check_undo, check_undo_words, check_undo_fields, check_undo_input_method,
+          check_spin_buttons, check_button_keys, check_strip_sizes, check_undo, check_undo_words, check_undo_keys, check_undo_fields, check_undo_input_method,
           check_undo_drag, check_undo_menu, check_undo_budget, check_input_during_click, check_phone, check_screens,
           check_colours, check_status, check_copy, check_error_box, check_too_large, check_10_mb,
           check_screen_reader]

@@ -98,6 +98,7 @@ function ShowTop() {
 function ReplaceText(before, after) {
   const h = HistoryOf(mmText);
   StillKnown(h);
+  ForgetCommand();
   mmText.value = after;
   ShowTop();
   rules.RecordClick(h.history, performance.now());
@@ -121,21 +122,25 @@ const EditKinds = { Typing: 0, Deleting: 1, Other: 2, Click: 3 };
 // selection then (a caret moved since ends the step), the selection when
 // the change under way began, whether an input method or a drag is under
 // way (each recorded as one step once it ends), when the last key was
-// pressed, and the two texts of the latest click as they were handed to the
-// browser.
+// pressed and the selection it found, the two texts of the latest click as
+// they were handed to the browser, and whether the next selection change is
+// the one of the change last recorded.
 const fieldHistories = new Map();
-// The field each history belongs to, by the history's address in the module.
-const historyFields = new Map();
+// Each field's record of its history, by the history's address in the module.
+const historyRecords = new Map();
 // A change of a field that the page makes itself, not one to record.
 let applying = false;
 
 function HistoryOf(field) { return fieldHistories.get(field); }
 
 // The module's history asks this before it gives a step: whether the field
-// of `history` holds, from `offset` on, the `units` code units at `at`. A
-// long text is compared where it lies, not decoded into a second string.
+// of `history` holds, from `offset` on, the `units` code units at `at`. It
+// asks only within StepHistory, once StillKnown has found the field's text
+// the one recorded, which is read here rather than the field's value: each
+// reading of a long text area's value costs a copy of its text. A long text
+// is compared where it lies, not decoded into a second string.
 function FieldHolds(history, offset, at, units) {
-  const text = historyFields.get(history).value;
+  const text = historyRecords.get(history).known;
   if (offset + units > text.length) return 0;
   if (units <= ScratchUnits) return text.substr(offset, units) === TextAt(at, units) ? 1 : 0;
   const held = new Uint16Array(rules.memory.buffer, at, units);
@@ -152,15 +157,21 @@ function Selection(field) { return [field.selectionStart, field.selectionEnd]; }
 function StillKnown(h) {
   const text = h.field.value;
   if (text === h.known) return;
+  ForgetCommand();
   rules.ClearHistory(h.history);
   h.known = text;
   h.handed = [];
 }
 
-function Recorded(h) {
-  h.known = h.field.value;
-  h.caret = Selection(h.field);
+// The field's text and selection as now recorded; a caller that has them
+// gives them, as reading either back costs a millisecond or two in a long
+// text. The selection change that comes with the change recorded is
+// announced after it, and not read again (WatchCaretUnlessOwn).
+function Recorded(h, text = h.field.value, selection = Selection(h.field)) {
+  h.known = text;
+  h.caret = selection;
   h.pending = null;
+  h.ownSelectionChange = true;
 }
 
 function KindOfInput(inputType) {
@@ -220,10 +231,12 @@ function Record(h, edit, kind) {
 
 // What the field's text went through since it was last recorded, as one step.
 function RecordChange(h, kind) {
-  const edit = EditBetween(h.known, h.field.value, h.pending || [0, h.known.length], Selection(h.field));
+  const text = h.field.value;
+  const selection = Selection(h.field);
+  const edit = EditBetween(h.known, text, h.pending || [0, h.known.length], selection);
   h.dragged = false;
   Record(h, edit, kind);
-  Recorded(h);
+  Recorded(h, text, selection);
 }
 
 // A text that the page writes into a field itself (a step of the spin
@@ -235,6 +248,7 @@ function SetFieldText(field, text) {
     return;
   }
   StillKnown(h);
+  ForgetCommand();
   h.pending = null;
   field.value = text;
   RecordChange(h, EditKinds.Other);
@@ -244,7 +258,10 @@ function CaretMovedFrom(h, now) { return !h.caret || now[0] !== h.caret[0] || no
 
 function BeginChange(h) {
   StillKnown(h);
-  const now = Selection(h.field);
+  // A key's change begins with the selection its key found, which nothing
+  // has moved since.
+  const now = h.keySelection || Selection(h.field);
+  h.keySelection = null;
   if (CaretMovedFrom(h, now)) rules.EndStep(h.history);
   h.pending = now;
 }
@@ -255,25 +272,49 @@ function BeginChange(h) {
 // field hears, not only at its next edit. The page's own edits and the
 // browser's typing leave the selection where the last record put it.
 function WatchCaret(h) {
-  if (applying || h.composing || h.dragged) return;
-  if (CaretMovedFrom(h, Selection(h.field))) rules.EndStep(h.history);
+  if (applying || h.composing || h.dragged) return null;
+  const now = Selection(h.field);
+  if (CaretMovedFrom(h, now)) rules.EndStep(h.history);
+  return now;
+}
+
+// The selection change of a change just recorded, announced after it: the
+// record holds that selection, and every key and press that comes before the
+// announcement reads the selection anyway.
+function WatchCaretUnlessOwn(h) {
+  if (h.ownSelectionChange) h.ownSelectionChange = false;
+  else WatchCaret(h);
 }
 
 function WatchEdits(field) {
   const h = { field, history: rules.NewHistory(), known: field.value, caret: Selection(field), pending: null,
-              composing: false, dragged: false, keyTime: null, handed: [] };
+              composing: false, dragged: false, keyTime: null, keySelection: null, handed: [],
+              ownSelectionChange: false };
   fieldHistories.set(field, h);
-  historyFields.set(h.history, field);
+  historyRecords.set(h.history, h);
+  // A key the page has handled before the field hears it (an undo or redo,
+  // a refused key, Tab) moves no caret of its own, and an undo recorded the
+  // selection it left.
   field.addEventListener("keydown", (event) => {
-    WatchCaret(h);
+    if (!event.defaultPrevented) {
+      h.ownSelectionChange = false;
+      h.keySelection = WatchCaret(h);
+    }
     h.keyTime = event.timeStamp;
   });
-  field.addEventListener("keyup", () => {
-    WatchCaret(h);
+  field.addEventListener("keyup", (event) => {
+    h.keySelection = null;
+    if (!IsUndoKey(event) && !IsRedoKey(event)) WatchCaret(h);
     h.keyTime = null;
   });
-  for (const type of ["pointerdown", "pointerup", "select", "selectionchange"])
+  field.addEventListener("pointerdown", () => {
+    h.ownSelectionChange = false;
+    h.keySelection = null;
+    WatchCaret(h);
+  });
+  for (const type of ["pointerup", "select"])
     field.addEventListener(type, () => WatchCaret(h));
+  field.addEventListener("selectionchange", () => WatchCaretUnlessOwn(h));
   field.addEventListener("beforeinput", (event) => {
     if (applying || event.defaultPrevented || h.composing || h.dragged || event.inputType.startsWith("history")) return;
     BeginChange(h);
@@ -319,7 +360,57 @@ function TextAt(at, length) {
 // whole text out again (2 s at 10 M).
 const CommandUnits = 16384;
 
-// The edit applied to the field, the focus left where it was.
+// The page's last command in the text area while it is the latest step of the
+// browser's own history, which nothing else has touched since: the edit it
+// made (or, once the browser has undone the command, the edit of that undo),
+// and whether the browser has undone it. The edit's inverse, the page's next
+// step either way, is then the browser's undo (or redo) of the command, which
+// costs what the browser's own undo costs, less than a new command. Every
+// other edit of the page forgets it (ForgetCommand).
+let lastCommand = null;
+
+function ForgetCommand() { lastCommand = null; }
+
+// The user's edits, in either field, go onto the browser's history above it.
+document.addEventListener("input", () => {
+  if (!applying) ForgetCommand();
+}, true);
+
+// A unit that BackSpace deletes on its own: a letter, digit, punctuation
+// mark, blank or line break, not a mark, joiner or selector, which BackSpace
+// may take together with what comes before it.
+const DeletedAlone = /^[\p{L}\p{N}\p{P}\p{Zs}\n\t]$/u;
+
+// The edit as the browser's editing command, in the focused text area. A
+// change of the selection costs a third of the command in a long text (the
+// browser tells the rest of itself where the selection lies), so none is made
+// where the caret already fits: a unit before the caret goes by BackSpace, a
+// text at the caret is inserted there. Those two are undone and redone by the
+// browser with the caret as the page's history leaves it, so they are kept in
+// lastCommand.
+function EditByCommand(field, offset, removed, inserted) {
+  const last = lastCommand;
+  lastCommand = null;
+  if (last && last.offset === offset && last.removed === inserted && last.inserted === removed) {
+    document.execCommand(last.undone ? "redo" : "undo");
+    lastCommand = { offset, removed, inserted, undone: !last.undone };
+    return;
+  }
+  const [start, end] = Selection(field);
+  const caret = start === end;
+  const byBackSpace = caret && start === offset + 1 && inserted.length === 0 && DeletedAlone.test(removed);
+  const atCaret = caret && start === offset && removed.length === 0;
+  // A selection set, even set again as it is, ends the browser's step of
+  // typing, so that the command is a step of its own there.
+  if (byBackSpace || atCaret) field.setSelectionRange(start, end);
+  else field.setSelectionRange(offset, offset + removed.length);
+  if (inserted.length > 0) document.execCommand("insertText", false, inserted);
+  else document.execCommand("delete");
+  if (byBackSpace || atCaret) lastCommand = { offset, removed, inserted, undone: false };
+}
+
+// The edit applied to the field, the focus left where it was; the field's
+// text after it and the caret it leaves.
 function Apply(field, text, offset, removed, inserted) {
   const whole = offset === 0 && removed.length === text.length;
   if (field === mmText && !whole && inserted.length <= CommandUnits) {
@@ -327,9 +418,7 @@ function Apply(field, text, offset, removed, inserted) {
     applying = true;
     try {
       if (focused !== field) field.focus({ preventScroll: true });
-      field.setSelectionRange(offset, offset + removed.length);
-      if (inserted.length > 0) document.execCommand("insertText", false, inserted);
-      else document.execCommand("delete");
+      EditByCommand(field, offset, removed, inserted);
     } finally {
       if (focused !== field && focused) focused.focus({ preventScroll: true });
       applying = false;
@@ -337,11 +426,16 @@ function Apply(field, text, offset, removed, inserted) {
     // The command touches the selection alone: the text around it stays.
     const now = field.value;
     if (now.length === text.length - removed.length + inserted.length && now.substr(offset, inserted.length) === inserted)
-      return;
+      return [now, offset + inserted.length];
   }
+  ForgetCommand();
   field.value = text.slice(0, offset) + inserted + text.slice(offset + removed.length);
-  if (whole && field === mmText) ShowTop();
-  else field.setSelectionRange(offset + inserted.length, offset + inserted.length);
+  if (whole && field === mmText) {
+    ShowTop();
+    return [field.value, 0];
+  }
+  field.setSelectionRange(offset + inserted.length, offset + inserted.length);
+  return [field.value, offset + inserted.length];
 }
 
 // The same text as one the browser was handed for the latest click, that
@@ -361,11 +455,11 @@ function StepHistory(field, back) {
   // The history gave the step only where the text holds what it removes
   // (FieldHolds), so that part is read from the text, not decoded again.
   const offset = rules.GivenOffset();
-  const text = field.value;
+  const text = h.known;  // the field's, as StillKnown found
   const removed = text.substr(offset, rules.GivenRemovedLength());
   const inserted = Handed(h, TextAt(rules.GivenInserted(), rules.GivenInsertedLength()));
-  Apply(field, text, offset, removed, inserted);
-  Recorded(h);
+  const [now, caret] = Apply(field, text, offset, removed, inserted);
+  Recorded(h, now, [caret, caret]);
   if (field === seN) ShowValue();
   return true;
 }
@@ -410,7 +504,7 @@ document.addEventListener("keydown", (event) => {
 // commands come (Alt+BackSpace where that is undo).
 let menuBusy = false;
 document.addEventListener("beforeinput", (event) => {
-  if ((event.inputType !== "historyUndo" && event.inputType !== "historyRedo") || menuBusy) return;
+  if ((event.inputType !== "historyUndo" && event.inputType !== "historyRedo") || menuBusy || applying) return;
   event.preventDefault();
   const field = FieldOfFocus();
   if (field && rules) StepHistory(field, event.inputType === "historyUndo");
@@ -434,6 +528,7 @@ function OfferToMenu(field) {
   standIn.setAttribute("aria-hidden", "true");
   standIn.style.cssText = "position: fixed; left: 0; top: 0; width: 1px; height: 1px; opacity: 0; pointer-events: none";
   document.body.append(standIn);
+  ForgetCommand();  // the stand-in's edits go onto the browser's history
   applying = true;
   menuBusy = true;
   try {
