@@ -42,7 +42,11 @@ SETUP = """const line = arguments[0], units = arguments[1] * 1048576;
     mmText.scrollHeight;"""
 
 # Arms the timing of the next input: from its keydown or pointerdown to the
-# frame after the text area's text changed.
+# frame after the text area's text changed. The first of the two ends the
+# other's listening too: one left over would time the next input against an
+# older text, which changed long before (a click timed at its press, and the
+# click's undo, pressed before the click had shown its text, then waited for
+# in vain).
 ARM = """window.benchTime = null;
     const before = mmText.value;
     let t0 = 0;
@@ -51,9 +55,14 @@ ARM = """window.benchTime = null;
       if (!changed()) { requestAnimationFrame(wait); return; }
       requestAnimationFrame(() => setTimeout(() => { window.benchTime = performance.now() - t0; }, 0));
     };
-    const start = () => { t0 = performance.now(); setTimeout(wait, 0); };
-    window.addEventListener('keydown', start, {once: true, capture: true});
-    window.addEventListener('pointerdown', start, {once: true, capture: true});"""
+    const start = () => {
+      window.removeEventListener('keydown', start, true);
+      window.removeEventListener('pointerdown', start, true);
+      t0 = performance.now();
+      setTimeout(wait, 0);
+    };
+    window.addEventListener('keydown', start, true);
+    window.addEventListener('pointerdown', start, true);"""
 
 WAIT = """const done = arguments[arguments.length - 1];
     const end = performance.now() + 60000;
