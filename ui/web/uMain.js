@@ -166,11 +166,13 @@ function StillKnown(h) {
 // The field's text and selection as now recorded; a caller that has them
 // gives them, as reading either back costs a millisecond or two in a long
 // text. The selection change that comes with the change recorded is
-// announced after it, and not read again (WatchCaretUnlessOwn).
+// announced after it, and not read again (WatchCaretUnlessOwn); the
+// selection a key found before the change is the field's no longer.
 function Recorded(h, text = h.field.value, selection = Selection(h.field)) {
   h.known = text;
   h.caret = selection;
   h.pending = null;
+  h.keySelection = null;
   h.ownSelectionChange = true;
 }
 
@@ -296,6 +298,7 @@ function WatchEdits(field) {
   // a refused key, Tab) moves no caret of its own, and an undo recorded the
   // selection it left.
   field.addEventListener("keydown", (event) => {
+    h.keySelection = null;
     if (!event.defaultPrevented) {
       h.ownSelectionChange = false;
       h.keySelection = WatchCaret(h);
