@@ -578,8 +578,9 @@ def check_undo_keys(p, out):
             if what in ("undo", "redo"):
                 if way == "menu":
                     menu_command(p, what.capitalize())
-                else:
-                    p.js("document.getElementById(arguments[0]).focus()", way if way.startswith(("bt", "mm")) else "mmText")
+                else:  # WAY: where the focus is (the text area if not named), or the redo key
+                    focus = way if way in ("btEncode", "btDecode") else "mmText"
+                    p.js("document.getElementById(arguments[0]).focus()", focus)
                     p.chord(*(UNDO if what == "undo" else REDO_KEYS.get(way, REDO_KEYS["Ctrl+Shift+Z"])))
                 step = (done if what == "undo" else undone).pop()
                 (undone if what == "undo" else done).append(step)
